@@ -4,6 +4,7 @@
 #include "app/folders_win.h"
 #include "app/gbk_win.h"
 #include "app/user_config.h"
+#include "app/version_identity_win.h"
 #include "link/server_link_win.h"
 #include "shell/main_window_win.h"
 
@@ -43,7 +44,7 @@ void onMainWindowCreate(HWND mainWindow) {
   writeNetworkLibrary();
   makeSettingsChain();
   makeLogChain();
-  // The old-version cleanup joins the sequence here, before the link opens.
+  cleanupOldVersions();  // before the link opens
   ServerLink::load(win::toWide(networkLibraryPath()));
   ServerLink::start();  // ends the process when the server cannot be reached
   shell::setupMainWindowShell(mainWindow);

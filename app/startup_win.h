@@ -8,9 +8,10 @@ namespace molan::app {
 inline constexpr UINT_PTR kStartupTimerId = 1;
 
 // Main window's WM_CREATE, after its controls exist: writes the network
-// library, makes the data folders and the settings file, opens the server
-// link, runs the shell set-up and arms the start-up timer. A failing step
-// shows its message and ends the process (exit code 0).
+// library, makes the data folders and the settings file, offers to delete
+// older copies of the client in its folder, opens the server link, runs the
+// shell set-up and arms the start-up timer. A failing step shows its message
+// and ends the process (exit code 0).
 void onMainWindowCreate(HWND mainWindow);
 // Main window's WM_CLOSE: stops the link and deletes the library file.
 // Returns true: the window may close.
