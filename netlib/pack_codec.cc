@@ -65,6 +65,7 @@ bool PackDecoder::feed(BytesView chunk) {
     chunk.remove_prefix(take);
     if (body_.size() == bodySize_) {
       ready_.push_back(std::move(body_));
+      ++completed_;
       body_ = Bytes();
       bodySize_ = 0;
     }

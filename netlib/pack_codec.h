@@ -57,6 +57,11 @@ class PackDecoder {
   bool failed() const { return error_ != PackError::kNone; }
   PackError error() const { return error_; }
   size_t maxPackSize() const { return maxPackSize_; }
+  // True while a header or a body has begun to arrive and is not complete:
+  // a server uses it to give a slow or stalled pack a deadline.
+  bool midPack() const { return headerFill_ > 0 || bodySize_ > 0; }
+  // Whole bodies decoded since construction (taken out or not).
+  uint64_t completed() const { return completed_; }
 
  private:
   bool acceptHeader();
@@ -68,6 +73,7 @@ class PackDecoder {
   Bytes body_;          // the body being assembled; capacity is its full size
   size_t bodySize_ = 0; // 0 while a header is being read
   std::deque<Bytes> ready_;
+  uint64_t completed_ = 0;
 };
 
 }  // namespace molan

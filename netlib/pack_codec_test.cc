@@ -130,5 +130,25 @@ TEST(PackDecoder, EmptyFeedAndPartialHeaderYieldNothing) {
   EXPECT_FALSE(decoder.failed());
 }
 
+TEST(PackDecoder, TellsWhetherAPackIsUnderWayAndCountsWholeOnes) {
+  PackDecoder decoder;
+  EXPECT_FALSE(decoder.midPack());
+  const Bytes stream = encodePack("one") + encodePack("two");
+  struct Step {
+    size_t bytes;  // fed from the stream so far
+    bool mid;
+    uint64_t completed;
+  } steps[] = {{2, true, 0}, {4, true, 0}, {7, false, 1}, {9, true, 1}, {14, false, 2}};
+  size_t fed = 0;
+  for (const auto& s : steps) {
+    ASSERT_TRUE(decoder.feed(BytesView(stream).substr(fed, s.bytes - fed)));
+    fed = s.bytes;
+    EXPECT_EQ(decoder.midPack(), s.mid) << s.bytes;
+    EXPECT_EQ(decoder.completed(), s.completed) << s.bytes;
+  }
+  EXPECT_EQ(drain(decoder).size(), 2u);
+  EXPECT_EQ(decoder.completed(), 2u);
+}
+
 }  // namespace
 }  // namespace molan

@@ -33,6 +33,11 @@ struct ServerConfig {
   unsigned long long hashOps = 2;       // argon2id passes
   int hashMemKib = 65536;               // argon2id memory
   int maxConnections = 512;
+  int maxPerAddress = 32;               // open connections from one IPv4 address
+  int idleSeconds = 120;                // idle this long: may be closed to make room when full
+  int idleCloseSeconds = 0;             // idle this long: closed anyway (0: never)
+  int packSeconds = 120;                // a pack must arrive whole this soon after its first byte
+  int connectionJobs = 2;               // account requests and recognitions one connection may have queued
   int maxPicturePixels = 40000000;
   int verifiedMinutes = 10;             // a passed security check allows a new password this long
 };

@@ -16,6 +16,7 @@ namespace molan::server {
 struct PendingReply {
   uint64_t seq = 0;
   bool done = false;
+  bool pooled = false;  // went to a worker pool: counts in Connection::pooledJobs until done
   Bytes command;  // GBK, for the log
   Bytes status;
   std::vector<Bytes> frames;
@@ -23,11 +24,17 @@ struct PendingReply {
 };
 
 struct Connection {
-  Connection(uint64_t id_, int fd_) : id(id_), fd(fd_), decoder(kMaxPackSize) {}
+  using Clock = std::chrono::steady_clock;
+  Connection(uint64_t id_, int fd_, uint32_t address_, Clock::time_point now)
+      : id(id_), fd(fd_), address(address_), decoder(kMaxPackSize), lastActive(now) {}
 
   uint64_t id;
   int fd;
+  uint32_t address;  // the peer's IPv4 address, network order
   PackDecoder decoder;
+  Clock::time_point lastActive;  // last byte received or reply finished
+  Clock::time_point packSince;   // the pack under way began, or the last one was completed
+  size_t pooledJobs = 0;         // account requests and recognitions queued or running
   std::deque<PendingReply> pending;  // front = oldest request
   uint64_t nextSeq = 0;
   Bytes out;           // packed cipher bytes not yet written
@@ -37,6 +44,8 @@ struct Connection {
   bool closing = false;
 
   size_t unsent() const { return out.size() - outSent; }
+  // Nothing owed, nothing to write, no pack half-read.
+  bool idle() const { return pending.empty() && unsent() == 0 && !decoder.midPack(); }
 };
 
 // A connection stops reading while it owes this many replies or has this

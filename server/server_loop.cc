@@ -103,7 +103,8 @@ void ServerLoop::run(int drainSeconds) {
   epoll_event events[64];
   for (;;) {
     if (draining_ && (idle() || std::chrono::steady_clock::now() >= deadline)) break;
-    const int n = epoll_wait(epoll_, events, 64, draining_ ? 100 : -1);
+    // Woken at least once a second for the deadlines of idle connections and slow packs.
+    const int n = epoll_wait(epoll_, events, 64, draining_ ? 100 : 1000);
     if (n < 0 && errno != EINTR) break;
     for (int i = 0; i < n; ++i) {
       const uint64_t tag = events[i].data.u64;
@@ -135,6 +136,10 @@ void ServerLoop::run(int drainSeconds) {
         if (!c.closing && (events[i].events & EPOLLOUT)) writeOut(c);
       }
     }
+    if (const auto now = Connection::Clock::now(); now >= nextSweep_) {
+      sweep(now);
+      nextSweep_ = now + std::chrono::seconds(1);
+    }
     closeMarked();
   }
   for (auto& [id, c] : connections_) markClosing(*c, "server stopping");
@@ -150,9 +155,21 @@ bool ServerLoop::idle() const {
 
 void ServerLoop::acceptAll() {
   for (;;) {
-    const int fd = accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t peerLen = sizeof peer;
+    const int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &peerLen, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (connections_.size() >= static_cast<size_t>(config_.maxConnections)) {
+    const uint32_t address = peer.sin_addr.s_addr;
+    const auto now = Connection::Clock::now();
+    if (perAddress_[address] >= config_.maxPerAddress) {
+      ::close(fd);
+      char text[INET_ADDRSTRLEN] = "?";
+      inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+      logEvent(std::string("refused a connection: ") + text + " has " + std::to_string(config_.maxPerAddress) +
+               " open");
+      continue;
+    }
+    if (connections_.size() - toClose_.size() >= static_cast<size_t>(config_.maxConnections) && !makeRoom(now)) {
       ::close(fd);
       logEvent("refused a connection: " + std::to_string(connections_.size()) + " open");
       continue;
@@ -163,8 +180,40 @@ void ServerLoop::acceptAll() {
       ::close(fd);
       continue;
     }
-    connections_.emplace(id, std::make_unique<Connection>(id, fd));
+    connections_.emplace(id, std::make_unique<Connection>(id, fd, address, now));
+    ++perAddress_[address];
     sessions_.open(id);
+  }
+}
+
+// When every place is taken, the connection idle longest gives up its place
+// once it has been idle for `idle-seconds`: the client keeps one connection
+// for its whole run, so idle ones are closed only when someone needs the room.
+bool ServerLoop::makeRoom(Connection::Clock::time_point now) {
+  Connection* oldest = nullptr;
+  for (auto& [id, c] : connections_) {
+    if (c->closing || !c->idle()) continue;
+    if (!oldest || c->lastActive < oldest->lastActive) oldest = c.get();
+  }
+  if (!oldest || now - oldest->lastActive < std::chrono::seconds(config_.idleSeconds)) return false;
+  markClosing(*oldest, "idle, making room for a new connection");
+  return true;
+}
+
+// Closes connections whose pack has not arrived whole within `pack-seconds`
+// (a peer cannot pin a partial pack's memory for long) and, when set, those
+// idle beyond `idle-close-seconds`. Time the server itself stops reading
+// does not count against the peer.
+void ServerLoop::sweep(Connection::Clock::time_point now) {
+  const auto packLimit = std::chrono::seconds(config_.packSeconds);
+  const auto idleLimit = std::chrono::seconds(config_.idleCloseSeconds);
+  for (auto& [id, c] : connections_) {
+    if (c->closing || draining_) continue;
+    if (c->reading && c->decoder.midPack() && now - c->packSince > packLimit) {
+      markClosing(*c, "pack not completed in time");
+    } else if (config_.idleCloseSeconds > 0 && c->idle() && now - c->lastActive > idleLimit) {
+      markClosing(*c, "idle");
+    }
   }
 }
 
@@ -180,7 +229,13 @@ void ServerLoop::onReadable(Connection& c) {
   for (int round = 0; round < 16 && mayRead(c); ++round) {
     const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
     if (n > 0) {
+      const auto now = Connection::Clock::now();
+      const bool wasMid = c.decoder.midPack();
+      const uint64_t before = c.decoder.completed();
       if (!c.decoder.feed(BytesView(buf, static_cast<size_t>(n)))) return markClosing(c, "bad pack header");
+      // The deadline runs from the first byte of the pack now under way.
+      if (!wasMid || c.decoder.completed() != before) c.packSince = now;
+      c.lastActive = now;
       takeRequests(c);
       continue;
     }
@@ -209,7 +264,17 @@ void ServerLoop::takeRequests(Connection& c) {
     slot.command = request->name;
     slot.received = std::chrono::steady_clock::now();
     c.pending.push_back(std::move(slot));
-    handleRequest(services_, *request, ReplySink(&completions_, c.id, seq));
+    const ReplySink sink(&completions_, c.id, seq);
+    // One connection may hold only a few places in the worker queues; a
+    // client waits for each reply, so only a flood meets this.
+    if (needsWorker(request->command) && c.pooledJobs >= static_cast<size_t>(config_.connectionJobs)) {
+      deliverBusy(*request, sink);
+      continue;
+    }
+    if (handleRequest(services_, *request, sink)) {
+      c.pending.back().pooled = true;
+      ++c.pooledJobs;
+    }
   }
   updateInterest(c);
 }
@@ -220,6 +285,7 @@ void ServerLoop::onFinished(Finished f) {
   Connection& c = *it->second;
   for (auto& slot : c.pending) {
     if (slot.seq != f.seq) continue;
+    if (slot.pooled && !slot.done) --c.pooledJobs;
     slot.done = true;
     slot.frames = std::move(f.frames);
     slot.status = std::move(f.status);
@@ -238,6 +304,7 @@ void ServerLoop::flush(Connection& c) {
     }
     logRequest(c.id, slot.command, slot.status, millisSince(slot.received));
     c.pending.pop_front();
+    c.lastActive = Connection::Clock::now();
   }
   writeOut(c);
   if (!c.closing) takeRequests(c);
@@ -269,6 +336,7 @@ void ServerLoop::updateInterest(Connection& c) {
   const bool read = mayRead(c);
   const bool write = c.unsent() > 0;
   if (read == c.reading && write == c.writing) return;
+  if (read && !c.reading) c.packSince = Connection::Clock::now();  // the pause was the server's
   c.reading = read;
   c.writing = write;
   watch(epoll_, c.fd, (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u), c.id, EPOLL_CTL_MOD);
@@ -278,6 +346,7 @@ void ServerLoop::markClosing(Connection& c, const char* why) {
   if (c.closing) return;
   c.closing = true;
   toClose_.push_back(c.id);
+  if (const auto it = perAddress_.find(c.address); it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
   logEvent("conn=" + std::to_string(c.id) + " closed: " + why);
 }
 

@@ -36,6 +36,8 @@ class ServerLoop {
 
  private:
   void acceptAll();
+  bool makeRoom(Connection::Clock::time_point now);
+  void sweep(Connection::Clock::time_point now);
   bool mayRead(const Connection& c) const;
   void onReadable(Connection& c);
   void takeRequests(Connection& c);
@@ -58,7 +60,9 @@ class ServerLoop {
   bool draining_ = false;
   uint64_t nextId_ = 1;
   std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections_;
+  std::unordered_map<uint32_t, int> perAddress_;  // open (not closing) connections per peer address
   std::vector<uint64_t> toClose_;
+  Connection::Clock::time_point nextSweep_{};
 };
 
 }  // namespace molan::server

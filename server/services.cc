@@ -21,24 +21,36 @@ std::string localDay() {
   return buf;
 }
 
-void handleRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
+bool needsWorker(Command command) {
+  switch (command) {
+    case Command::kRegister:
+    case Command::kLogin:
+    case Command::kSecurityCheck:
+    case Command::kNewPassword:
+    case Command::kRecognize:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool handleRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
   switch (request.command) {
     case Command::kPushedVersion:
     case Command::kNewClient:
     case Command::kAnnouncement:
     case Command::kFeedback:
       handleContentRequest(ctx, request, sink);
-      return;
+      return false;
     case Command::kRegister:
     case Command::kLogin:
     case Command::kSecurityCheck:
     case Command::kNewPassword:
-      handleAccountRequest(ctx, request, sink);
-      return;
+      return handleAccountRequest(ctx, request, sink);
     case Command::kRecognize:
-      handleRecognition(ctx, request, sink);
-      return;
+      return handleRecognition(ctx, request, sink);
   }
+  return false;
 }
 
 }  // namespace molan::server

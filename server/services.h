@@ -29,12 +29,15 @@ struct ServiceContext {
   HashCost hashCost;
 };
 
-void handleRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
+// True when the request went to a worker pool (it is answered from there).
+bool handleRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
+// The commands whose work runs on a worker pool: password hashing and recognition.
+bool needsWorker(Command command);
 
 // Per area (services_*.cc).
 void handleContentRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
-void handleAccountRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
-void handleRecognition(ServiceContext& ctx, const Request& request, const ReplySink& sink);
+bool handleAccountRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
+bool handleRecognition(ServiceContext& ctx, const Request& request, const ReplySink& sink);
 
 // A reply frame holding one status: prefix, status, separator.
 Bytes statusFrame(BytesView replyName, BytesView status);

@@ -93,7 +93,7 @@ void newPassword(ServiceContext& ctx, const Request& request, const ReplySink& s
 
 }  // namespace
 
-void handleAccountRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
+bool handleAccountRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
   const bool queued = ctx.accountPool.submit([&ctx, request, sink](size_t) {
     switch (request.command) {
       case Command::kRegister: return registerAccount(ctx, request, sink);
@@ -104,6 +104,7 @@ void handleAccountRequest(ServiceContext& ctx, const Request& request, const Rep
     }
   });
   if (!queued) deliverBusy(request, sink);
+  return queued;
 }
 
 }  // namespace molan::server

@@ -52,9 +52,16 @@ void recognize(ServiceContext& ctx, const Request& request, const ReplySink& sin
 
 }  // namespace
 
-void handleRecognition(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
+bool handleRecognition(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
+  // Checked here on the loop as well, so frames from a connection that never
+  // logged in do not take places in the queue from real users.
+  if (ctx.sessions.accountOf(sink.conn()).empty()) {
+    exception(request, sink, "：请先登录");
+    return false;
+  }
   const bool queued = ctx.ocrPool.submit([&ctx, request, sink](size_t worker) { recognize(ctx, request, sink, worker); });
   if (!queued) deliverBusy(request, sink);
+  return queued;
 }
 
 }  // namespace molan::server

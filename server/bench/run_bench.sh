@@ -40,7 +40,7 @@ for i in 1 2 3; do
 done
 
 echo "== molan-server (2 workers, argon2id interactive: 2 passes, 64 MiB)"
-"$server" --data "$work/data" --port 0 --workers 2 --queue 16 --personal-free 1000000 --public-free 1000000 \
+"$server" --data "$work/data" --port 0 --workers 2 --queue 16 --personal-free 1000000 --public-free 1000000 --max-per-address 64 \
   2> "$work/server.log" &
 pid=$!
 for _ in $(seq 200); do grep -q 'listening on' "$work/server.log" && break; sleep 0.1; done

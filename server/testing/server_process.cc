@@ -13,7 +13,12 @@
 
 namespace molan::server::testing {
 
-const char* serverBinary() { return MOLAN_SERVER_BINARY; }
+// MOLAN_SERVER_UNDER_TEST runs the tests against another build (an older
+// one, to see a test fail before its fix).
+const char* serverBinary() {
+  const char* other = std::getenv("MOLAN_SERVER_UNDER_TEST");
+  return other && *other ? other : MOLAN_SERVER_BINARY;
+}
 
 std::string makeTempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "molan-server-test-XXXXXX").string();
