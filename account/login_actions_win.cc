@@ -9,17 +9,16 @@
 #include "account/remembered_text.h"
 #include "app/control_names_win.h"
 #include "app/message_box_win.h"
-#include "app/theme_win.h"
 #include "app/user_config.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
 #include "link/server_link_win.h"
+#include "shell/dialog_frame_win.h"
 
 namespace molan::account::login {
 namespace {
 
 constexpr wchar_t kBusyProp[] = L"MoLan.LoginBusy";
-constexpr wchar_t kUnderlinedProp[] = L"MoLan.Underlined";
 std::atomic<bool> gForgotRequested{false};
 
 constexpr BytesView kRememberKey = "记住密码";
@@ -46,15 +45,12 @@ void finishLogin(HWND window, BytesView account, BytesView password) {
       return;
     }
   }
-  if (IsWindow(window)) closeWindow(window);
+  if (IsWindow(window)) shell::closeDialog(window);
 }
 
 }  // namespace
 
-HWND control(HWND window, int id) {
-  if (const HWND direct = GetDlgItem(window, id)) return direct;
-  return GetDlgItem(GetDlgItem(window, kIdTitleStrip), id);  // children of the title strip
-}
+HWND control(HWND window, int id) { return shell::dialogControl(window, id); }
 
 Bytes controlText(HWND window, int id) { return win::windowTextGbk(control(window, id)); }
 bool isChecked(HWND window, int id) { return SendMessageW(control(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -130,27 +126,14 @@ void onAutoLoginTick(HWND window) {
   performLogin(window);
 }
 
-void onForgotHover(HWND window) {
-  const HWND link = control(window, kIdForgot);
-  if (GetPropW(link, kUnderlinedProp)) return;
-  SetPropW(link, kUnderlinedProp, reinterpret_cast<HANDLE>(1));
-  const HFONT underlined = win::theme::uiFont(kLinkFontHeight, FW_NORMAL, true);
-  SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(underlined), TRUE);
-}
-
 void onForgotPressed(HWND window) {
   requestForgotPassword();
-  closeWindow(window);
+  shell::closeDialog(window);
 }
 
-void closeWindow(HWND window) {
+void onClosing(HWND window) {
   stopAutoLogin(window);
-  RemovePropW(control(window, kIdForgot), kUnderlinedProp);
   RemovePropW(window, kBusyProp);
-  // Give the owner its input back before the window goes, so activation
-  // returns to it rather than to another program.
-  if (const HWND owner = GetWindow(window, GW_OWNER)) EnableWindow(owner, TRUE);
-  DestroyWindow(window);
 }
 
 void requestForgotPassword() { gForgotRequested = true; }

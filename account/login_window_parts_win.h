@@ -7,14 +7,10 @@
 
 namespace molan::account::login {
 
-// The login button is IDOK and the close button IDCANCEL, so that Enter logs
-// in and Escape closes, as in any dialog.
+// The login button is IDOK, the default button, so that Enter logs in; the
+// frame's close button (IDCANCEL) and Escape close.
 enum ControlId : int {
   kIdLogin = IDOK,
-  kIdClose = IDCANCEL,
-  kIdTitleStrip = 100,
-  kIdIcon,
-  kIdTitle,
   kIdAccount = 200,
   kIdPassword,
   kIdRemember,
@@ -24,7 +20,6 @@ enum ControlId : int {
 
 inline constexpr UINT_PTR kAutoLoginTimerId = 1;  // 时钟_延时登录
 inline constexpr UINT kAutoLoginDelayMs = 2000;
-inline constexpr COLORREF kLinkColor = RGB(0, 136, 255);
 inline constexpr int kLinkFontHeight = 13;  // "忘记密码" fits its 56 pixels
 
 HWND control(HWND window, int id);
@@ -38,10 +33,9 @@ void performLogin(HWND window);
 void onRememberClicked(HWND window);
 void onAutoLoginClicked(HWND window);
 void onAutoLoginTick(HWND window);
-void onForgotHover(HWND window);
 void onForgotPressed(HWND window);
-// Stops the auto-login timer, gives the owner back its input and destroys the window.
-void closeWindow(HWND window);
+// The frame's closing handler: stops the auto-login timer and drops the busy mark.
+void onClosing(HWND window);
 
 // Set when 透明标签_忘记密码 closed the window, so that the password recovery
 // window follows once the login window's modal loop has ended; taking it resets it.

@@ -9,6 +9,7 @@
 #include "link/build_settings.h"
 #include "link/wait_platform_win.h"
 #include "recognition/recognition_win.h"
+#include "shell/dialog_frame_win.h"
 #include "shell/main_window_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
@@ -31,6 +32,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   molan::recognition::attachRecognitionPages(mainWindow);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (molan::shell::routeDialogMessage(msg)) continue;  // Tab, Enter, Esc of modeless dialogs
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
