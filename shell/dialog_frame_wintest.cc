@@ -73,7 +73,7 @@ class DialogFrameTest : public ::testing::Test {
     DestroyWindow(owner_);
     testing::pumpMessages();
   }
-  // Runs one modal opening whose first tick does `step`; false when it did not return.
+  // Runs one modal opening whose first timer tick does `step`; returns when it has closed.
   void runModal(void (*step)(HWND)) {
     gSeen.step = step;
     openDialog(owner_, kModal, kHandlers);
