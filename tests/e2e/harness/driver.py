@@ -93,6 +93,11 @@ class UiDriver:
         """Puts a BMP file's bitmap on the clipboard (CF_DIB)."""
         self.run("clipboard-picture", self.wine.windows_path(bmp_path))
 
+    def clipboard_save(self, bmp_path) -> dict:
+        """Saves the clipboard's picture (CF_DIB) as a BMP file: {"width", "height", "bits", "bitmap"},
+        where bitmap says whether the CF_BITMAP format is on the clipboard."""
+        return json.loads(self.run("clipboard-save", self.wine.windows_path(bmp_path)))
+
     def paste(self, title: str, control: str):
         """WM_PASTE to a control."""
         self.run("paste", title, control)
