@@ -24,6 +24,7 @@ int clipboardCommand(const Options& o);   // [--ansi]
 int clipboardPictureCommand(const Options& o);  // <file.bmp>
 int clipboardSaveCommand(const Options& o);     // <file.bmp>
 int pasteCommand(const Options& o);       // <title> <control>
+int menuCommand(const Options& o);        // <position> (1-based) of an item of the open popup menu
 
 // Virtual-key code from "13", "0x0D", "RETURN", "A", ...; 0 when unknown.
 unsigned virtualKey(const std::wstring& text);

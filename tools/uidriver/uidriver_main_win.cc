@@ -34,6 +34,7 @@ const Command kCommands[] = {
     {L"clipboard-picture", 1, molan::uidriver::clipboardPictureCommand, "clipboard-picture <file.bmp>"},
     {L"clipboard-save", 1, molan::uidriver::clipboardSaveCommand, "clipboard-save <file.bmp>"},
     {L"paste", 2, molan::uidriver::pasteCommand, "paste <title> <control>"},
+    {L"menu", 1, molan::uidriver::menuCommand, "menu <position of the item in the open popup menu, from 1>"},
     {L"msgbox-press", 1, molan::uidriver::msgboxPressCommand, "msgbox-press <button caption or id> [--title <title>]"},
 };
 

@@ -59,6 +59,11 @@ class UiDriver:
         flags = (["--wait"] if wait else []) + (["--mouse"] if mouse else [])
         self.run("click", title, control, *flags)
 
+    def menu(self, items: list, item: str, timeout_ms: int = 5000):
+        """Chooses `item` in the popup menu that is open, whose items are `items` in order
+        (keyboard: Down up to it, Enter; another process cannot read a menu's texts under Wine)."""
+        self.run("menu", items.index(item) + 1, timeout_ms=timeout_ms)
+
     def set_text(self, title: str, control: str, text: str):
         self.run("set-text", title, control, "--", text)
 
