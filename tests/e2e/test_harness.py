@@ -182,3 +182,18 @@ def test_script_server_records_connections_frames_and_pushes(script_server):
 def test_script_server_reports_a_bad_scenario(script_server, tmp_path):
     with pytest.raises(RuntimeError, match="did not start"):
         ScriptServer(script_server.exe, tmp_path / "bad").start("no-such-directive 1\n")
+
+
+def test_clipboard_picture_is_saved_as_another_program_pastes_it(driver, tmp_path):
+    source = tmp_path / "source.bmp"
+    picture = Image.new("RGB", (37, 21), "white")
+    for x in range(37):
+        picture.putpixel((x, x % 21), (200, 30, 60))
+    picture.save(source)
+    driver.clipboard_picture(source)
+    saved = tmp_path / "saved.bmp"
+    info = driver.clipboard_save(saved)
+    assert (info["width"], info["height"]) == (37, 21)
+    assert info["bitmap"]  # Windows offers a CF_DIB as CF_BITMAP too
+    assert list(Image.open(saved).convert("RGB").getdata()) == list(picture.getdata())
+
