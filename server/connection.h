@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "link/bytes.h"
 #include "link/frame.h"
 #include "netlib/pack_codec.h"
+#include "server/frame_stream.h"
 
 namespace molan::server {
 
@@ -17,9 +19,11 @@ struct PendingReply {
   uint64_t seq = 0;
   bool done = false;
   bool pooled = false;  // went to a worker pool: counts in Connection::pooledJobs until done
+  bool download = false;  // 取新版本客户端: at most one in flight per connection
   Bytes command;  // GBK, for the log
   Bytes status;
   std::vector<Bytes> frames;
+  std::unique_ptr<FrameStream> stream;  // the rest of the reply, made while the output is below kStreamLowWater
   std::chrono::steady_clock::time_point received;
 };
 
@@ -52,5 +56,8 @@ struct Connection {
 // much unsent output, so one client cannot pile up work or memory.
 inline constexpr size_t kMaxPendingReplies = 16;
 inline constexpr size_t kMaxUnsentBytes = 16 * 1024 * 1024;
+// A streamed reply gets its next frame only while less than this is unsent,
+// so a download holds about one chunk per connection, however slow the reader.
+inline constexpr size_t kStreamLowWater = 256 * 1024;
 
 }  // namespace molan::server

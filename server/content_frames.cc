@@ -40,24 +40,47 @@ Bytes versionReply(BytesView version, bool forced) {
                     {Bytes("客户端最新版本：") + Bytes(version), Bytes("是否强制更新：") + (forced ? "是" : "否")});
 }
 
-std::optional<std::vector<Bytes>> downloadReplies(BytesView fileName, BytesView content, size_t chunkSize) {
-  if (!nameUsable(fileName) || content.size() > 0x7FFFFFFF) return std::nullopt;
-  const auto size = static_cast<uint32_t>(content.size());
-  const Bytes head = chunkHead(fileName, size);
+std::unique_ptr<DownloadSeries> DownloadSeries::make(BytesView fileName, std::shared_ptr<const Bytes> content,
+                                                     size_t chunkSize) {
+  if (!content || !nameUsable(fileName) || content->size() > 0x7FFFFFFF) return nullptr;
+  std::unique_ptr<DownloadSeries> series(new DownloadSeries());
+  series->head_ = chunkHead(fileName, static_cast<uint32_t>(content->size()));
   Bytes nameMark(fileName);
   nameMark += kSeparator;
-  if (head.find(nameMark) != head.size() - nameMark.size()) return std::nullopt;
+  if (series->head_.find(nameMark) != series->head_.size() - nameMark.size()) return nullptr;
+  series->fileName_ = Bytes(fileName);
+  series->content_ = std::move(content);
+  series->chunkSize_ = std::clamp<size_t>(chunkSize, 1, kMaxPackSize - series->head_.size());
+  return series;
+}
 
-  chunkSize = std::clamp<size_t>(chunkSize, 1, kMaxPackSize - head.size());
-  std::vector<Bytes> frames;
-  frames.push_back(buildFrame(kDownloadReply, {"传文件准备", Bytes("文件名：") + Bytes(fileName),
-                                               Bytes("文件大小：") + le32(size),
-                                               Bytes("发送的块大小：") + le32(static_cast<uint32_t>(chunkSize))}));
-  for (size_t at = 0; at < content.size(); at += chunkSize) {
-    frames.push_back(head + Bytes(content.substr(at, chunkSize)));
+std::optional<Bytes> DownloadSeries::next() {
+  const auto size = le32(static_cast<uint32_t>(content_->size()));
+  switch (stage_) {
+    case Stage::kPrepare:
+      stage_ = content_->empty() ? Stage::kEnd : Stage::kChunks;
+      return buildFrame(kDownloadReply, {"传文件准备", Bytes("文件名：") + fileName_, Bytes("文件大小：") + size,
+                                         Bytes("发送的块大小：") + le32(static_cast<uint32_t>(chunkSize_))});
+    case Stage::kChunks: {
+      Bytes frame = head_ + Bytes(BytesView(*content_).substr(at_, chunkSize_));
+      at_ += chunkSize_;
+      if (at_ >= content_->size()) stage_ = Stage::kEnd;
+      return frame;
+    }
+    case Stage::kEnd:
+      stage_ = Stage::kDone;
+      return buildFrame(kDownloadReply, {"传文件结束", Bytes("文件名：") + fileName_, Bytes("文件大小：") + size});
+    case Stage::kDone:
+      break;
   }
-  frames.push_back(
-      buildFrame(kDownloadReply, {"传文件结束", Bytes("文件名：") + Bytes(fileName), Bytes("文件大小：") + le32(size)}));
+  return std::nullopt;
+}
+
+std::optional<std::vector<Bytes>> downloadReplies(BytesView fileName, BytesView content, size_t chunkSize) {
+  auto series = DownloadSeries::make(fileName, std::make_shared<const Bytes>(content), chunkSize);
+  if (!series) return std::nullopt;
+  std::vector<Bytes> frames;
+  while (auto frame = series->next()) frames.push_back(std::move(*frame));
   return frames;
 }
 

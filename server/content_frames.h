@@ -1,11 +1,13 @@
 #pragma once
 // Reply frames of the service content commands, built from plain values so
 // that their layout can be checked without a server.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "link/bytes.h"
+#include "server/frame_stream.h"
 
 namespace molan::server {
 
@@ -19,6 +21,26 @@ Bytes versionReply(BytesView version, bool forced);
 // separator) before its own field in a chunk, where the client would cut the
 // data at the wrong place; or when the file is too large for the size field.
 std::optional<std::vector<Bytes>> downloadReplies(BytesView fileName, BytesView content, size_t chunkSize);
+
+// The same series made one frame at a time over a shared copy of the file,
+// so many downloads of one release hold the file once and each only the
+// frame being sent. Nothing in the cases downloadReplies refuses.
+class DownloadSeries final : public FrameStream {
+ public:
+  static std::unique_ptr<DownloadSeries> make(BytesView fileName, std::shared_ptr<const Bytes> content,
+                                              size_t chunkSize);
+  std::optional<Bytes> next() override;
+
+ private:
+  DownloadSeries() = default;
+  enum class Stage { kPrepare, kChunks, kEnd, kDone };
+  Bytes fileName_;
+  std::shared_ptr<const Bytes> content_;
+  size_t chunkSize_ = 1;
+  Bytes head_;  // every chunk's fields before the data
+  size_t at_ = 0;
+  Stage stage_ = Stage::kPrepare;
+};
 
 // The announcement reply: status, then the text with no separator after it.
 // The text loses NUL bytes and separators (the client shows only what follows

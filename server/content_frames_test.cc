@@ -47,6 +47,17 @@ TEST(ContentFrames, EmptyFileAndUnusableNames) {
   }
 }
 
+TEST(ContentFrames, DownloadSeriesEndsAndRefusesWhatTheListRefuses) {
+  auto series = DownloadSeries::make("new.exe", std::make_shared<const Bytes>("abcde"), 2);
+  ASSERT_TRUE(series);
+  int frames = 0;
+  while (series->next()) ++frames;
+  EXPECT_EQ(frames, 5);  // preparation, three chunks, end
+  EXPECT_FALSE(series->next());
+  EXPECT_FALSE(DownloadSeries::make("new.exe", nullptr, 2));
+  EXPECT_FALSE(DownloadSeries::make("a/b.exe", std::make_shared<const Bytes>("x"), 2));
+}
+
 TEST(ContentFrames, AnnouncementTextEndsTheFrame) {
   EXPECT_EQ(announcementReply("第一行\n第二行\r\n"),
             Bytes("青柯<||||>墨澜<||||>取公告返回<||||>开始发送公告文件<||||>第一行\r\n第二行\r\n"));

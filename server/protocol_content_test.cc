@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "link/fields.h"
 #include "link/frame.h"
+#include "link/link_cipher.h"
+#include "netlib/pack_codec.h"
 #include "server/sqlite_store.h"
 #include "server/testing/server_process.h"
 #include "server/testing/test_client.h"
@@ -98,6 +101,57 @@ TEST(ContentProtocol, AnnouncementFeedbackVersionAndDownload) {
   ASSERT_EQ(server.admin({"publish", "1.0.0.3", dir + "/MoLan_1.0.0.3.exe"}), 0);
   EXPECT_EQ(c.request(buildFrame("取推送版本号")),
             buildFrame("取推送版本号返回", {"客户端最新版本：1.0.0.3", "是否强制更新：否"}));
+  std::filesystem::remove_all(dir);
+}
+
+// Reads one download series; the file's bytes, or nothing when the series is broken.
+std::optional<Bytes> receiveDownload(TestClient& c) {
+  const auto prep = c.receive();
+  if (!prep || !hasStatus(*prep, "取新版本客户端返回", "传文件准备")) return std::nullopt;
+  Bytes received;
+  for (;;) {
+    const auto reply = c.receive();
+    if (!reply) return std::nullopt;
+    if (hasStatus(*reply, "取新版本客户端返回", "正在传文件", true)) {
+      received += BytesAfter(*reply, BytesBetween(*reply, "文件名：", "<||||>") + "<||||>");
+      continue;
+    }
+    if (!hasStatus(*reply, "取新版本客户端返回", "传文件结束")) return std::nullopt;
+    return received;
+  }
+}
+
+TEST(ContentProtocol, OneDownloadInFlightPerConnectionReadOncePerRelease) {
+  const std::string dir = testing::makeTempDir();
+  Bytes client;
+  for (int i = 0; i < 3 * 1024 * 1024; ++i) client += static_cast<char>(i * 13 + i / 4096);
+  ServerProcess server({"--chunk-size", "65536"});
+  ASSERT_TRUE(server.running()) << server.log();
+  writeFile(dir + "/MoLan_1.0.0.5.exe", client);
+  ASSERT_EQ(server.admin({"publish", "1.0.0.5", dir + "/MoLan_1.0.0.5.exe"}), 0);
+
+  // Three downloads and a version request in one write, nothing read meanwhile:
+  // the first is sent whole, the two others are refused, the version follows.
+  TestClient c(server.port());
+  Bytes burst;
+  for (const char* command : {"取新版本客户端", "取新版本客户端", "取新版本客户端", "取推送版本号"}) {
+    burst += encodePack(LinkCipher::apply(buildFrame(command)));
+  }
+  ASSERT_TRUE(c.sendRaw(burst));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(receiveDownload(c), client);
+  const Bytes busy = buildFrame("取新版本客户端返回", {"服务器网络繁忙"});
+  EXPECT_EQ(c.receive(), busy);
+  EXPECT_EQ(c.receive(), busy);
+  EXPECT_EQ(c.receive(), buildFrame("取推送版本号返回", {"客户端最新版本：1.0.0.5", "是否强制更新：否"}));
+
+  // The release was read when first offered; later downloads send those bytes
+  // even if the stored file is damaged on disk meanwhile.
+  for (const auto& entry : std::filesystem::directory_iterator(server.dataDir() + "/clients")) {
+    std::filesystem::resize_file(entry.path(), 10);
+  }
+  ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
+  EXPECT_EQ(receiveDownload(c), client);
   std::filesystem::remove_all(dir);
 }
 

@@ -30,7 +30,11 @@ std::vector<Finished> CompletionQueue::take() {
 }
 
 void ReplySink::deliver(std::vector<Bytes> frames, Bytes status) const {
-  queue_->push({conn_, seq_, std::move(frames), std::move(status)});
+  queue_->push({conn_, seq_, std::move(frames), std::move(status), nullptr});
+}
+
+void ReplySink::deliver(std::unique_ptr<FrameStream> stream, Bytes status) const {
+  queue_->push({conn_, seq_, {}, std::move(status), std::move(stream)});
 }
 
 void ReplySink::deliver(Bytes frame, Bytes status) const {

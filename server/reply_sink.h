@@ -5,10 +5,12 @@
 // wakes the loop through an eventfd. The loop enciphers, packs and sends them
 // in request order.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "link/bytes.h"
+#include "server/frame_stream.h"
 
 namespace molan::server {
 
@@ -17,6 +19,7 @@ struct Finished {
   uint64_t seq = 0;
   std::vector<Bytes> frames;  // plain frames, sent in this order
   Bytes status;               // GBK, for the request log
+  std::unique_ptr<FrameStream> stream;  // more frames after `frames`, made as the socket drains
 };
 
 class CompletionQueue {
@@ -44,6 +47,8 @@ class ReplySink {
   uint64_t conn() const { return conn_; }
   void deliver(std::vector<Bytes> frames, Bytes status) const;
   void deliver(Bytes frame, Bytes status) const;
+  // A reply whose frames the loop takes from `stream` as the connection drains.
+  void deliver(std::unique_ptr<FrameStream> stream, Bytes status) const;
 
  private:
   CompletionQueue* queue_;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -133,7 +134,10 @@ void ServerLoop::run(int drainSeconds) {
           continue;
         }
         if (events[i].events & EPOLLIN) onReadable(c);
-        if (!c.closing && (events[i].events & EPOLLOUT)) writeOut(c);
+        if (!c.closing && (events[i].events & EPOLLOUT)) {
+          writeOut(c);
+          if (!c.closing && streamWaiting(c) && c.unsent() < kStreamLowWater) flush(c);
+        }
       }
     }
     if (const auto now = Connection::Clock::now(); now >= nextSweep_) {
@@ -271,6 +275,17 @@ void ServerLoop::takeRequests(Connection& c) {
       deliverBusy(*request, sink);
       continue;
     }
+    // A download is sent as the socket drains; a second one on the same
+    // connection waits for nothing and would only hold memory.
+    if (request->command == Command::kNewClient) {
+      const bool inFlight =
+          std::any_of(c.pending.begin(), c.pending.end(), [](const PendingReply& p) { return p.download; });
+      if (inFlight) {
+        deliverBusy(*request, sink);
+        continue;
+      }
+      c.pending.back().download = true;
+    }
     if (handleRequest(services_, *request, sink)) {
       c.pending.back().pooled = true;
       ++c.pooledJobs;
@@ -288,26 +303,49 @@ void ServerLoop::onFinished(Finished f) {
     if (slot.pooled && !slot.done) --c.pooledJobs;
     slot.done = true;
     slot.frames = std::move(f.frames);
+    slot.stream = std::move(f.stream);
     slot.status = std::move(f.status);
     break;
   }
   flush(c);
 }
 
-// Moves every finished reply at the front of the queue into the output.
+// Moves every finished reply at the front of the queue into the output. A
+// streamed reply gives frames only while the output is below the low-water
+// mark and stays at the front until its last frame; writing resumes it.
 void ServerLoop::flush(Connection& c) {
-  while (!c.pending.empty() && c.pending.front().done) {
-    PendingReply& slot = c.pending.front();
-    for (auto& frame : slot.frames) {
-      LinkCipher::applyInPlace(frame.data(), frame.size());
-      c.out += encodePack(frame);
+  for (;;) {
+    while (!c.pending.empty() && c.pending.front().done) {
+      PendingReply& slot = c.pending.front();
+      for (auto& frame : slot.frames) {
+        LinkCipher::applyInPlace(frame.data(), frame.size());
+        c.out += encodePack(frame);
+      }
+      slot.frames.clear();
+      while (slot.stream && c.unsent() < kStreamLowWater) {
+        auto frame = slot.stream->next();
+        if (!frame) {
+          slot.stream.reset();
+          break;
+        }
+        LinkCipher::applyInPlace(frame->data(), frame->size());
+        c.out += encodePack(*frame);
+      }
+      if (slot.stream) break;
+      logRequest(c.id, slot.command, slot.status, millisSince(slot.received));
+      c.pending.pop_front();
+      c.lastActive = Connection::Clock::now();
     }
-    logRequest(c.id, slot.command, slot.status, millisSince(slot.received));
-    c.pending.pop_front();
-    c.lastActive = Connection::Clock::now();
+    writeOut(c);
+    if (c.closing) return;
+    // The socket took everything: make the streamed reply's next frames now.
+    if (!streamWaiting(c) || c.unsent() >= kStreamLowWater) break;
   }
-  writeOut(c);
-  if (!c.closing) takeRequests(c);
+  takeRequests(c);
+}
+
+bool ServerLoop::streamWaiting(const Connection& c) const {
+  return !c.pending.empty() && c.pending.front().done && c.pending.front().stream;
 }
 
 void ServerLoop::writeOut(Connection& c) {

@@ -43,6 +43,7 @@ class ServerLoop {
   void takeRequests(Connection& c);
   void onFinished(Finished f);
   void flush(Connection& c);
+  bool streamWaiting(const Connection& c) const;
   void writeOut(Connection& c);
   void updateInterest(Connection& c);
   void markClosing(Connection& c, const char* why);

@@ -55,8 +55,9 @@ int serve(const std::vector<std::string>& args) {
   WorkerPool accountPool(static_cast<size_t>(config.accountWorkers), static_cast<size_t>(config.accountQueue));
   SessionRegistry sessions;
   CompletionQueue completions;
+  ReleaseCache releases;
   ServiceContext context{config, *store, sessions, accountPool, ocrPool, engines,
-                         HashCost{config.hashOps, static_cast<size_t>(config.hashMemKib) * 1024}};
+                         HashCost{config.hashOps, static_cast<size_t>(config.hashMemKib) * 1024}, releases};
   ServerLoop loop(config, context, sessions, completions);
   if (!completions.ok() || !loop.start(&error)) {
     logEvent("cannot start: " + error);

@@ -12,6 +12,7 @@
 #include "server/config.h"
 #include "server/ocr_engine.h"
 #include "server/password_hash.h"
+#include "server/release_cache.h"
 #include "server/reply_sink.h"
 #include "server/request.h"
 #include "server/session_registry.h"
@@ -27,6 +28,7 @@ struct ServiceContext {
   WorkerPool& ocrPool;
   std::vector<std::unique_ptr<OcrEngine>>& engines;  // one per ocrPool thread
   HashCost hashCost;
+  ReleaseCache& releases;  // used on the event loop only
 };
 
 // True when the request went to a worker pool (it is answered from there).

@@ -1,6 +1,6 @@
 // 取推送版本号, 取新版本客户端, 取公告 and 反馈留言: quick work answered on the
-// event loop. File reads here are small (the announcement) or bounded by the
-// published client's size.
+// event loop. The announcement is a small file; the client release is read
+// once per release (ReleaseCache) and streamed.
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,47 +22,24 @@ std::optional<Bytes> readFile(const std::string& path) {
   return content;
 }
 
-// The client release the server pushes: the last published one, else the
-// configured one. Only a release whose file can be read is offered.
-struct Offer {
-  std::string version;
-  bool forced = false;
-  Bytes fileName;  // GBK
-  Bytes content;
-};
-
-std::optional<Offer> currentOffer(ServiceContext& ctx) {
-  ReleaseRecord release;
-  if (auto published = ctx.store.currentRelease()) {
-    release = *published;
-  } else if (!ctx.config.clientVersion.empty() && !ctx.config.clientFile.empty()) {
-    release = {ctx.config.clientVersion, ctx.config.clientForced,
-               std::filesystem::path(ctx.config.clientFile).filename().string(), ctx.config.clientFile};
-  } else {
-    return std::nullopt;
-  }
-  auto content = readFile(release.path);
-  auto name = utf8ToGbk(release.fileName);
-  if (!content || !name) return std::nullopt;
-  return Offer{release.version, release.forced, *name, std::move(*content)};
-}
-
 void pushedVersion(ServiceContext& ctx, const ReplySink& sink) {
-  const auto offer = currentOffer(ctx);
+  const auto offer = ctx.releases.current(ctx.store, ctx.config);
   const Bytes version = offer ? Bytes(offer->version) : Bytes();
   const bool forced = offer && offer->forced;
   sink.deliver(versionReply(version, forced), offer ? Bytes("客户端最新版本：") + version : Bytes("无推送版本"));
 }
 
+// The series is made frame by frame as the connection drains, over the
+// release's one shared copy.
 void newClient(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
-  const auto offer = currentOffer(ctx);
-  auto frames = offer ? downloadReplies(offer->fileName, offer->content, static_cast<size_t>(ctx.config.chunkSize))
-                      : std::nullopt;
-  if (!frames) {
+  const auto offer = ctx.releases.current(ctx.store, ctx.config);
+  auto series = offer ? DownloadSeries::make(offer->fileName, offer->content, static_cast<size_t>(ctx.config.chunkSize))
+                      : nullptr;
+  if (!series) {
     deliverBusy(request, sink);
     return;
   }
-  sink.deliver(std::move(*frames), "传文件结束");
+  sink.deliver(std::move(series), "传文件结束");
 }
 
 void announcement(ServiceContext& ctx, const ReplySink& sink) {
