@@ -5,6 +5,7 @@
 #include <tesseract/resultiterator.h>
 
 #include "server/cjk_spacing.h"
+#include "server/picture_header.h"
 
 namespace molan::server {
 namespace {
@@ -55,14 +56,17 @@ bool OcrEngine::init(const std::string& tessdata, const std::string& languages, 
 
 std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, long long maxPixels,
                                               OcrFailure* failure) {
-  l_int32 format = 0, w = 0, h = 0, bps = 0, spp = 0, cmap = 0;
-  if (picture.size() < 8 || pixReadHeaderMem(reinterpret_cast<const l_uint8*>(picture.data()), picture.size(),
-                                             &format, &w, &h, &bps, &spp, &cmap) != 0) {
-    return fail(failure, "：无法识别的图片格式");
+  // The size comes from the header bytes alone: no decoder runs on a
+  // picture that is too large (Leptonica's own header read decodes a GIF).
+  const auto header = readPictureHeader(picture);
+  if (!header) return fail(failure, "：无法识别的图片格式");
+  if (header->width > maxPixels || header->height > maxPixels ||
+      header->width * header->height > maxPixels || header->decodedPixels > maxPixels) {
+    return fail(failure, "：图片尺寸超出限制");
   }
-  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > maxPixels) return fail(failure, "：图片尺寸超出限制");
   PixPtr grey = decodeGrey(picture);
   if (!grey) return fail(failure, "：图片无法解码");
+  const int w = pixGetWidth(grey.get()), h = pixGetHeight(grey.get());
 
   int scale = 1;
   if (mode == OcrMode::kAccurate && std::max(w, h) <= kAccurateMaxSide) {

@@ -110,6 +110,9 @@ TEST(RecognitionProtocol, StatusesAndNoChargeOnFailure) {
       {"a/bc", "服务器异常：图片数据的百分号编码无效"},
       {encodePicturePayload("this is not a picture at all"), "服务器异常：无法识别的图片格式"},
       {encodePicturePayload(smallPicture().substr(0, 200)), "服务器异常：图片无法解码"},
+      // Small files announcing huge pictures are refused from their header.
+      {encodePicturePayload(testing::announcingGif(1, 30000, 1)), "服务器异常：图片尺寸超出限制"},
+      {encodePicturePayload(testing::announcingGif(1000, 1000, 200)), "服务器异常：图片尺寸超出限制"},
   };
   for (const auto& f : failures) {
     EXPECT_EQ(c.request(buildRecognitionRequest(standard, f.payload)), prefix + f.status + "<||||>") << f.status;

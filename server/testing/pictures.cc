@@ -43,4 +43,17 @@ Bytes renderPicture(int width, int height, int pointSize, const std::vector<Text
   return bytes;
 }
 
+namespace {
+Bytes le16(int v) { return Bytes{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+}  // namespace
+
+Bytes announcingGif(int screen, int side, int frames) {
+  Bytes out = "GIF89a" + le16(screen) + le16(screen) + Bytes("\0\0\0", 3);
+  for (int i = 0; i < frames; ++i) {
+    out += "\x2C" + le16(0) + le16(0) + le16(side) + le16(side) + Bytes("\0", 1);
+    out += Bytes("\x02\x02\x4C\x01\0", 5);
+  }
+  return out + "\x3B";
+}
+
 }  // namespace molan::server::testing

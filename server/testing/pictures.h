@@ -19,4 +19,9 @@ struct TextRow {
 Bytes renderPicture(int width, int height, int pointSize, const std::vector<TextRow>& rows,
                     const std::string& format = "png");
 
+// A GIF whose logical screen is `screen` pixels square, holding `frames`
+// image descriptors of `side` pixels square each with a token of LZW data:
+// a small file announcing as much as a decoder would unpack.
+Bytes announcingGif(int screen, int side, int frames);
+
 }  // namespace molan::server::testing

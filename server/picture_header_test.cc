@@ -1,0 +1,49 @@
+#include "server/picture_header.h"
+
+#include <gtest/gtest.h>
+
+#include "server/testing/pictures.h"
+
+namespace molan::server {
+namespace {
+
+TEST(PictureHeader, SizeOfEveryAcceptedFormatFromItsHeader) {
+  const struct {
+    const char* extension;
+    PictureFormat format;
+  } formats[] = {{"png", PictureFormat::kPng},   {"bmp", PictureFormat::kBmp},   {"jpg", PictureFormat::kJpeg},
+                 {"gif", PictureFormat::kGif},   {"tif", PictureFormat::kTiff},  {"webp", PictureFormat::kWebp}};
+  for (const auto& f : formats) {
+    const Bytes picture = testing::renderPicture(321, 47, 12, {{"Ab", 5, 30}}, f.extension);
+    ASSERT_FALSE(picture.empty()) << f.extension;
+    const auto header = readPictureHeader(picture);
+    ASSERT_TRUE(header) << f.extension;
+    EXPECT_EQ(header->format, f.format) << f.extension;
+    EXPECT_EQ(header->width, 321) << f.extension;
+    EXPECT_EQ(header->height, 47) << f.extension;
+    EXPECT_EQ(header->decodedPixels, 321 * 47) << f.extension;
+  }
+}
+
+TEST(PictureHeader, GifCountsEveryFrameItsDecoderUnpacks) {
+  const auto huge = readPictureHeader(testing::announcingGif(1, 30000, 1));
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->width, 30000);
+  EXPECT_EQ(huge->height, 30000);
+  EXPECT_GE(huge->decodedPixels, 900000000);
+  const auto many = readPictureHeader(testing::announcingGif(1000, 1000, 200));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->width, 1000);
+  EXPECT_EQ(many->decodedPixels, 200 * 1000000);
+}
+
+TEST(PictureHeader, RefusesUnknownCutShortAndEmpty) {
+  const Bytes png = testing::renderPicture(30, 20, 10, {}, "png");
+  const Bytes bmp = testing::renderPicture(30, 20, 10, {}, "bmp");
+  const Bytes cases[] = {"", "not a picture", png.substr(0, 20), bmp.substr(0, 20), Bytes("\xFF\xD8\xFF\xDA\0\x02", 6),
+                         Bytes("P6\n30 20\n255\n"), testing::announcingGif(0, 0, 0)};
+  for (const auto& c : cases) EXPECT_FALSE(readPictureHeader(c)) << c.size();
+}
+
+}  // namespace
+}  // namespace molan::server
