@@ -117,6 +117,8 @@ const std::map<std::string, Option>& options() {
       {"connection-jobs",
        {intSetter(&ServerConfig::connectionJobs, 1, 1000), "logins and recognitions one connection may have queued (2)"}},
       {"max-picture-pixels", {intSetter(&ServerConfig::maxPicturePixels, 1, 400000000), "largest picture (40000000)"}},
+      {"ocr-deadline-ms",
+       {intSetter(&ServerConfig::ocrDeadlineMs, 0, 3600000), "engine time for one picture, 0 no limit (30000)"}},
       {"verified-minutes", {intSetter(&ServerConfig::verifiedMinutes, 1, 1440), "new-password window after a security check (10)"}},
   };
   return table;

@@ -39,6 +39,7 @@ struct ServerConfig {
   int packSeconds = 120;                // a pack must arrive whole this soon after its first byte
   int connectionJobs = 2;               // account requests and recognitions one connection may have queued
   int maxPicturePixels = 40000000;
+  int ocrDeadlineMs = 30000;            // the engine gives up on one picture after this long
   int verifiedMinutes = 10;             // a passed security check allows a new password this long
 };
 

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include "server/cjk_spacing.h"
@@ -55,7 +56,7 @@ bool OcrEngine::init(const std::string& tessdata, const std::string& languages, 
 }
 
 std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, long long maxPixels,
-                                              OcrFailure* failure) {
+                                              OcrFailure* failure, const OcrDeadline& deadline) {
   // The size comes from the header bytes alone: no decoder runs on a
   // picture that is too large (Leptonica's own header read decodes a GIF).
   const auto header = readPictureHeader(picture);
@@ -78,9 +79,16 @@ std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, l
   }
 
   api_->SetImage(grey.get());
-  if (api_->Recognize(nullptr) != 0) {
+  tesseract::ETEXT_DESC monitor;
+  monitor.set_deadline_msecs(deadline.milliseconds);
+  if (deadline.abandoned) {
+    monitor.cancel = [](void* abandoned, int) { return (*static_cast<const std::function<bool()>*>(abandoned))(); };
+    monitor.cancel_this = const_cast<std::function<bool()>*>(&deadline.abandoned);
+  }
+  if (api_->Recognize(&monitor) != 0) {
     api_->Clear();
-    return fail(failure, "：文字识别失败");
+    if (monitor.deadline_exceeded()) return fail(failure, "：识别超时");
+    return fail(failure, deadline.abandoned && deadline.abandoned() ? "：客户端已断开" : "：文字识别失败");
   }
   OcrResult result;
   std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());

@@ -2,6 +2,7 @@
 // One Tesseract engine (languages loaded once) and the picture decoding in
 // front of it. An engine is used by one thread at a time: the recognition pool
 // gives every worker its own.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ struct OcrFailure {
   Bytes reason;  // GBK, follows "服务器异常" in the status field
 };
 
+// Bounds of one recognition: Tesseract's monitor stops it after
+// `milliseconds` (0: no deadline) or as soon as `abandoned` says the reply is
+// no longer wanted (it is asked between words, from the engine's thread).
+struct OcrDeadline {
+  int milliseconds = 0;
+  std::function<bool()> abandoned;
+};
+
 class OcrEngine {
  public:
   OcrEngine();
@@ -38,7 +47,8 @@ class OcrEngine {
 
   // Decodes the picture (BMP, PNG, JPEG, GIF, TIFF, ...) and recognises it.
   // Pictures above `maxPixels` are refused before they are decoded.
-  std::optional<OcrResult> recognize(BytesView picture, OcrMode mode, long long maxPixels, OcrFailure* failure);
+  std::optional<OcrResult> recognize(BytesView picture, OcrMode mode, long long maxPixels, OcrFailure* failure,
+                                     const OcrDeadline& deadline = {});
 
  private:
   std::unique_ptr<tesseract::TessBaseAPI> api_;

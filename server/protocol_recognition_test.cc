@@ -175,5 +175,48 @@ TEST(RecognitionProtocol, OrderBusyAndGracefulStop) {
   stopper.join();
 }
 
+const Bytes& textPicture() {
+  static const Bytes picture = testing::renderPicture(
+      1280, 400, 24,
+      {{testing::utf8(u8"墨澜文字识别服务测试，第一行文字"), 40, 100},
+       {testing::utf8(u8"The quick brown fox jumps over the lazy dog"), 40, 200},
+       {testing::utf8(u8"第三行：中文与English混排"), 40, 300}});
+  return picture;
+}
+
+TEST(RecognitionProtocol, EngineDeadlineEndsARecognitionWithoutCharge) {
+  ServerProcess server({"--ocr-deadline-ms", "1", "--personal-free", "0", "--public-free", "0"});
+  ASSERT_TRUE(server.running()) << server.log();
+  ASSERT_EQ(server.admin({"create-account", "olga1234", "password1", "100"}), 0);
+  TestClient c(server.port());
+  ASSERT_TRUE(hasStatus(login(c, "olga1234"), "登录返回", "账号密码正确"));
+  EXPECT_EQ(c.request(buildRecognitionRequest(RecognitionKind::Accurate, encodePicturePayload(textPicture())), 60000),
+            ReplyPrefix("通用文字识别_高精度返回") + "服务器异常：识别超时<||||>");
+  EXPECT_EQ(balanceOf(server, "olga1234"), 100);
+}
+
+TEST(RecognitionProtocol, RecognitionsOfAClientThatLeftAreNotCharged) {
+  ServerProcess server({"--personal-free", "0", "--public-free", "0"});
+  ASSERT_TRUE(server.running()) << server.log();
+  ASSERT_EQ(server.admin({"create-account", "paul1234", "password1", "100"}), 0);
+  ASSERT_EQ(server.admin({"create-account", "rosa1234", "password1", "100"}), 0);
+  const Bytes request = buildRecognitionRequest(RecognitionKind::Accurate, encodePicturePayload(textPicture()));
+  {
+    TestClient leaving(server.port());
+    ASSERT_TRUE(hasStatus(login(leaving, "paul1234"), "登录返回", "账号密码正确"));
+    ASSERT_TRUE(leaving.send(request));
+    ASSERT_TRUE(leaving.send(request));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }  // closed while the first recognition runs
+  // One worker takes jobs in order: once this reply is here, the others are done.
+  TestClient staying(server.port());
+  ASSERT_TRUE(hasStatus(login(staying, "rosa1234"), "登录返回", "账号密码正确"));
+  const auto reply = staying.request(request, 120000);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(scanRecognitionReply(RecognitionKind::Accurate, *reply).status, ReplyStatus::Result);
+  EXPECT_EQ(balanceOf(server, "rosa1234"), 94);
+  EXPECT_EQ(balanceOf(server, "paul1234"), 100);
+}
+
 }  // namespace
 }  // namespace molan::server

@@ -19,6 +19,7 @@ void exception(const Request& request, const ReplySink& sink, BytesView reason) 
 
 void recognize(ServiceContext& ctx, const Request& request, const ReplySink& sink, size_t worker) {
   const auto& kind = kRecognitionKinds[static_cast<size_t>(request.kindIndex)];
+  if (!ctx.sessions.isOpen(sink.conn())) return exception(request, sink, "：客户端已断开");
   const std::string account = ctx.sessions.accountOf(sink.conn());
   if (account.empty()) return exception(request, sink, "：请先登录");
   const ChargeRule rule{ctx.config.personalFree, ctx.config.publicFree, ctx.config.costs[request.kindIndex]};
@@ -36,11 +37,16 @@ void recognize(ServiceContext& ctx, const Request& request, const ReplySink& sin
 
   const OcrMode mode = kind.style == ReplyStyle::Spaced ? OcrMode::kAccurate : OcrMode::kStandard;
   OcrFailure failure;
-  const auto result = ctx.engines[worker]->recognize(*picture, mode, ctx.config.maxPicturePixels, &failure);
+  // The engine stops at the deadline, or as soon as the client has gone.
+  const OcrDeadline deadline{ctx.config.ocrDeadlineMs, [&ctx, conn = sink.conn()] { return !ctx.sessions.isOpen(conn); }};
+  const auto result = ctx.engines[worker]->recognize(*picture, mode, ctx.config.maxPicturePixels, &failure, deadline);
   if (!result) return exception(request, sink, failure.reason);
 
   Bytes frame = recognitionReplyFrame(kind.kind, *result, nextLogId());
   if (frame.size() > kMaxPackSize) return exception(request, sink, "：识别结果过大");
+  // A reply nobody will receive is not charged. (The connection may still
+  // close between this check and the delivery; that window is microseconds.)
+  if (!ctx.sessions.isOpen(sink.conn())) return exception(request, sink, "：客户端已断开");
   switch (ctx.store.charge(account, day, rule)) {
     case ChargeResult::kFree: return sink.deliver(std::move(frame), "识别成功(免费)");
     case ChargeResult::kCharged:

@@ -27,6 +27,11 @@ SessionRegistry::Claim SessionRegistry::claim(uint64_t conn, const std::string& 
   return Claim::kClaimed;
 }
 
+bool SessionRegistry::isOpen(uint64_t conn) const {
+  std::lock_guard lock(mutex_);
+  return sessions_.count(conn) != 0;
+}
+
 std::string SessionRegistry::accountOf(uint64_t conn) const {
   std::lock_guard lock(mutex_);
   const auto it = sessions_.find(conn);

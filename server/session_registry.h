@@ -23,6 +23,8 @@ class SessionRegistry {
   // kTaken while another open connection holds it; kClosed when `conn` has
   // closed meanwhile (the claim is not kept).
   Claim claim(uint64_t conn, const std::string& account);
+  // True until the loop closes `conn`; workers ask before charging.
+  bool isOpen(uint64_t conn) const;
   // The account logged in on `conn`, empty when none.
   std::string accountOf(uint64_t conn) const;
 

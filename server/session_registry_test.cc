@@ -20,7 +20,10 @@ TEST(SessionRegistry, OneOpenConnectionPerAccount) {
   EXPECT_EQ(r.claim(1, "bob"), Claim::kClaimed);
   EXPECT_EQ(r.claim(2, "alice"), Claim::kClaimed);
   EXPECT_EQ(r.claim(2, "bob"), Claim::kTaken);
+  EXPECT_TRUE(r.isOpen(1));
   r.close(1);
+  EXPECT_FALSE(r.isOpen(1));
+  EXPECT_TRUE(r.isOpen(2));
   EXPECT_EQ(r.claim(2, "bob"), Claim::kClaimed);
   EXPECT_EQ(r.claim(1, "carol"), Claim::kClosed);
   EXPECT_EQ(r.accountOf(1), "");
