@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/gbk_win.h"
+#include "link/reply_waiter.h"
 
 namespace molan::win {
 namespace {
@@ -18,6 +19,7 @@ UINT iconFlag(MessageIcon icon) {
 }
 
 int show(BytesView text, BytesView title, UINT flags) {
+  if (programQuitting()) return IDCANCEL;
   const std::wstring t = toWide(title.empty() ? BytesView("信息：") : title);
   return MessageBoxW(nullptr, toWide(text).c_str(), t.c_str(), flags | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }

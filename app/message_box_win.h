@@ -1,7 +1,10 @@
 #pragma once
 // The client's message boxes: system-modal, brought to the foreground, texts
 // in GBK. They may be shown from any thread (reply handlers show theirs on the
-// network thread, which then waits for the user).
+// network thread, which then waits for the user). Once the program is
+// quitting (programQuitting(): its main window was closed while a sender
+// waited) no box is shown: there is nobody left to answer it, and a box would
+// keep the ending process alive.
 #include "link/bytes.h"
 
 namespace molan::win {
@@ -13,7 +16,8 @@ void showMessage(BytesView text, BytesView title, MessageIcon icon);
 inline void showInfo(BytesView text) { showMessage(text, "提示", MessageIcon::Information); }
 inline void showWarning(BytesView text) { showMessage(text, "警告", MessageIcon::Warning); }
 
-// OK and Cancel with Cancel preselected; true when the user chose OK.
+// OK and Cancel with Cancel preselected; true when the user chose OK (false,
+// like Cancel, when the program is quitting).
 bool askOkCancel(BytesView text, BytesView title, MessageIcon icon = MessageIcon::Question);
 
 }  // namespace molan::win

@@ -32,6 +32,7 @@ bool ReplyWaiter::wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t p
   while (true) {
     platform.processEvents();
     if (mailbox.holds(expected)) return true;
+    if (platform.quitting()) return false;
     const uint64_t now = platform.nowMs();
     if (now >= deadline) return false;
     platform.sleepUntilActivity(static_cast<uint32_t>(std::min(deadline - now, kMaxSliceMs)));
@@ -49,10 +50,13 @@ void DelayWithEvents(WaitPlatform& platform, int ms) {
   const uint64_t deadline = platform.nowMs() + static_cast<uint64_t>(ms);
   while (true) {
     platform.processEvents();
+    if (platform.quitting()) return;
     const uint64_t now = platform.nowMs();
     if (now >= deadline) return;
     platform.sleepUntilActivity(static_cast<uint32_t>(std::min(deadline - now, kMaxSliceMs)));
   }
 }
+
+bool programQuitting() { return gPlatform != nullptr && gPlatform->quitting(); }
 
 }  // namespace molan

@@ -22,6 +22,10 @@ class WaitPlatform {
   // Sleeps until a window event is pending, the mailbox was written, or `ms`
   // milliseconds have passed, whichever comes first.
   virtual void sleepUntilActivity(uint32_t ms) = 0;
+  // True once processEvents has met the program's quit request (the main
+  // window was closed during a wait). The request stays queued for the
+  // message loop that owns it; from then on processEvents runs nothing.
+  virtual bool quitting() = 0;
 };
 
 class ReplyWaiter {
@@ -31,13 +35,21 @@ class ReplyWaiter {
 
   // True as soon as the mailbox holds `expected`; false once `polls` poll
   // units have passed without it. There is no last look after the bound.
+  // Also false, at once, when the program is quitting: the sender's windows
+  // are gone and the quit must reach the outer message loop.
   static bool wait(BytesView expected, int polls);
   static bool wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t pollUnitMs,
                    BytesView expected, int polls);
 };
 
-// Processes window events for `ms` milliseconds (nothing when ms <= 0).
+// Processes window events for `ms` milliseconds (nothing when ms <= 0);
+// returns early when the program is quitting.
 void DelayWithEvents(int ms);
 void DelayWithEvents(WaitPlatform& platform, int ms);
+
+// Whether a wait or pause has met the program's quit request. The program is
+// then ending: no sender reports a missing reply and no message box is shown
+// (app/message_box_win.h).
+bool programQuitting();
 
 }  // namespace molan

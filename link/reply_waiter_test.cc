@@ -27,9 +27,11 @@ class FakePlatform : public WaitPlatform {
     }
     now = until;
   }
+  bool quitting() override { return quit; }
   uint64_t now = 1000;
   int eventPasses = 0;
   int sleeps = 0;
+  bool quit = false;
   std::multimap<uint64_t, std::function<void()>> actions;
 };
 
@@ -76,6 +78,21 @@ TEST(ReplyWaiter, LateReplyStaysInTheMailboxForTheNextWait) {
   EXPECT_EQ(p.now, before);
 }
 
+TEST(ReplyWaiter, EndsAtOnceWhenTheProgramIsQuitting) {
+  ReplyMailbox mailbox;
+  FakePlatform p;
+  // The main window is closed while the sender waits: the event pass that
+  // meets the quit request ends the wait without the bound running out.
+  p.actions.emplace(1000 + 500, [&] { p.quit = true; });
+  EXPECT_FALSE(ReplyWaiter::wait(mailbox, p, 16, "登录返回", 5000));
+  EXPECT_LE(p.now, 1000u + 500u);
+  const int sleeps = p.sleeps;
+  EXPECT_FALSE(ReplyWaiter::wait(mailbox, p, 16, "登录返回", 5000));
+  EXPECT_EQ(p.sleeps, sleeps);  // a later wait does not sleep either
+  mailbox.set("登录返回");
+  EXPECT_TRUE(ReplyWaiter::wait(mailbox, p, 16, "登录返回", 5000));  // a reply already there still counts
+}
+
 TEST(ReplyMailbox, WakeUpRunsOnEveryWrite) {
   ReplyMailbox mailbox;
   int wakes = 0;
@@ -95,6 +112,9 @@ TEST(DelayWithEvents, WaitsTheTimeAndProcessesEvents) {
   DelayWithEvents(p, 100);
   EXPECT_EQ(p.now, 1100u);
   EXPECT_GT(p.eventPasses, 1);
+  p.actions.emplace(1100 + 30, [&] { p.quit = true; });
+  DelayWithEvents(p, 10000);
+  EXPECT_LE(p.now, 1100u + 30u);
 }
 
 }  // namespace

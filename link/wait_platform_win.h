@@ -1,6 +1,7 @@
 #pragma once
 // The Win32 side of the reply wait: window events keep flowing while the
 // window thread sleeps on an event that every mailbox write signals.
+#include <atomic>
 #include <cstdint>
 
 #include "link/reply_waiter.h"
@@ -17,10 +18,12 @@ class Win32WaitPlatform : public WaitPlatform {
   uint64_t nowMs() override;
   void processEvents() override;
   void sleepUntilActivity(uint32_t ms) override;
+  bool quitting() override;
   void wake();
 
  private:
-  void* event_;  // auto-reset event, owned
+  void* event_;            // auto-reset event, owned
+  std::atomic<bool> quitting_{false};  // set by the window thread, read by any; never reset
 };
 
 // Creates the process-wide platform, hooks it to replyMailbox() and to

@@ -51,6 +51,37 @@ TEST_F(WaitPlatformTest, NoReplyRunsOutAfterTheBound) {
   EXPECT_LT(took, 3000u);
 }
 
+void CALLBACK closeAndQuit(HWND window, UINT, UINT_PTR id, DWORD) {
+  // What closing the main window does: destroy it and ask the program to end.
+  KillTimer(window, id);
+  DestroyWindow(window);
+  PostQuitMessage(7);
+}
+
+TEST_F(WaitPlatformTest, QuitDuringAWaitEndsItAndStaysQueuedForTheMessageLoop) {
+  Win32WaitPlatform platform;  // its own, so the process-wide one keeps running
+  ReplyMailbox mailbox;
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  SetTimer(window, 1, 100, closeAndQuit);
+  const ULONGLONG t0 = GetTickCount64();
+  EXPECT_FALSE(ReplyWaiter::wait(mailbox, platform, 1, "登录返回", 20000));
+  EXPECT_LT(GetTickCount64() - t0, 3000u);
+  EXPECT_TRUE(platform.quitting());
+  EXPECT_FALSE(IsWindow(window));
+
+  const ULONGLONG t1 = GetTickCount64();
+  EXPECT_FALSE(ReplyWaiter::wait(mailbox, platform, 1, "登录返回", 20000));
+  DelayWithEvents(platform, 20000);
+  EXPECT_LT(GetTickCount64() - t1, 1000u);
+
+  // The outer message loop still gets the quit, with its exit code.
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
 TEST_F(WaitPlatformTest, DelayWithEventsLastsItsTime) {
   const ULONGLONG t0 = GetTickCount64();
   DelayWithEvents(100);

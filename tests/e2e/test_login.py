@@ -191,3 +191,15 @@ def test_unchecking_or_closing_within_two_seconds_prevents_auto_login(driver, sc
     assert login_frames(script_server) == []
     if stop == "uncheck":
         assert config_path(client).read_bytes() == config_bytes("是", "否", rc4(b"abc12345"), rc4(b"Passw0rd"))
+
+
+def test_closing_the_main_window_while_the_login_waits_ends_the_program(driver, script_server, client):
+    open_login(driver, script_server, client, Scenario())  # the login gets no reply
+    log_in(driver)
+    script_server.wait_for(login_frames, what="the login request")
+    driver.close(MAIN)  # WM_CLOSE, as Alt+F4 and the taskbar's Close send it
+    closed = time.monotonic()
+    # The wait and the login window's loop end with the program, at once: no
+    # "登录未响应" after the 5 s bound of the test build.
+    assert client.wait_exit(30) == 0
+    assert time.monotonic() - closed < 3

@@ -359,3 +359,21 @@ def test_a_picture_too_large_for_one_pack_is_not_sent(driver, script_server, cli
     with pytest.raises(Exception):
         driver.msgbox(timeout_ms=1500)
     assert not [f for f in script_server.frames() if "通用文字识别_标准<||||>".encode("gbk") in f]
+
+
+def test_closing_the_main_window_during_the_wait_ends_the_program(driver, script_server, client, wine):
+    kind = "标准"
+    picture_path = wine.desktop / "close.bmp"
+    picture_path.parent.mkdir(parents=True, exist_ok=True)
+    picture_path.write_bytes(bmp(8, 8))
+    logged_in(script_server, client, driver, Scenario())  # the request gets no reply
+    import_picture(driver, wine, kind, picture_path)
+    driver.click(MAIN, control("超级按钮", kind, "识别"))
+    script_server.wait_for(lambda s: [f for f in s.frames() if f"通用文字识别_{kind}<||||>".encode("gbk") in f],
+                           what="the request")
+    driver.close(MAIN)  # WM_CLOSE, as Alt+F4 and the taskbar's Close send it
+    closed = time.monotonic()
+    # The wait ends with the program, at once: no spinning until the bound
+    # (5 s in the test build) and no "未响应" warning for a window that is gone.
+    assert client.wait_exit(30) == 0
+    assert time.monotonic() - closed < 3
