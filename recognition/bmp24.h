@@ -11,6 +11,12 @@ namespace molan {
 // Size in bytes of one pixel row of a 24-bit bitmap: padded to 4 bytes.
 inline constexpr size_t bmp24Stride(int width) { return (static_cast<size_t>(width) * 3 + 3) / 4 * 4; }
 
+// Length of the 24-bit BMP file of a width x height picture: both headers
+// (54 bytes) and the padded rows. Computed in 64 bits, so it never wraps.
+inline constexpr uint64_t bmp24FileSize(int width, int height) {
+  return 54 + (static_cast<uint64_t>(width) * 3 + 3) / 4 * 4 * static_cast<uint64_t>(height);
+}
+
 // "BM" file header + 40-byte info header + `rows`: bottom-up rows of
 // bmp24Stride(width) bytes each (BGR). Empty when width or height is not
 // positive or the rows have the wrong size.

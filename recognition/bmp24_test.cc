@@ -48,6 +48,14 @@ TEST(EncodeBmp24, WritesHeadersAndPaddedRows) {
   EXPECT_TRUE(encodeBmp24(3, 2, Bytes(23, '\0')).empty());
 }
 
+TEST(Bmp24FileSize, MatchesTheEncodedFileAndNeverWraps) {
+  for (const auto& [w, h] : {std::pair{1, 1}, {30, 20}, {33, 7}}) {
+    EXPECT_EQ(bmp24FileSize(w, h), gradient(w, h).size());
+  }
+  // 60000 x 60000 is about 10 GB: more than 32 bits hold.
+  EXPECT_EQ(bmp24FileSize(60000, 60000), 54u + 180000ull * 60000ull);
+}
+
 TEST(ReadBmp24Info, RefusesOtherAndTruncatedFiles) {
   const Bytes good = gradient(4, 4);
   EXPECT_FALSE(readBmp24Info(good.substr(0, good.size() - 1), *std::make_unique<Bmp24Info>()));

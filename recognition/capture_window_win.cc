@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/control_names_win.h"
+#include "app/window_guard_win.h"
 #include "app/theme_win.h"
 #include "recognition/bmp24.h"
 #include "recognition/page_controls_win.h"
@@ -88,9 +89,9 @@ LRESULT CALLBACK canvasSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
   const int x = static_cast<short>(LOWORD(lp));
   const int y = static_cast<short>(HIWORD(lp));
   switch (msg) {
-    case WM_LBUTTONDOWN: onPress(x, y); return 0;
-    case WM_MOUSEMOVE: onMove(x, y); return 0;
-    case WM_LBUTTONUP: onRelease(); return 0;
+    case WM_LBUTTONDOWN: win::runGuarded([&] { onPress(x, y); }); return 0;
+    case WM_MOUSEMOVE: win::runGuarded([&] { onMove(x, y); }); return 0;
+    case WM_LBUTTONUP: win::runGuarded(onRelease); return 0;
     case WM_RBUTTONUP: closeCapture(); return 0;
     case WM_SETCURSOR: SetCursor(LoadCursorW(nullptr, IDC_CROSS)); return TRUE;
     case WM_KEYDOWN:

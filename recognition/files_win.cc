@@ -11,24 +11,38 @@
 
 namespace molan::recognition {
 
-std::optional<Bytes> readWholeFile(const std::wstring& path) {
+BoundedRead readFileOfAtMost(const std::wstring& path, size_t limit) {
+  BoundedRead result;
   win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
+  if (!file) return result;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return result;
+  if (static_cast<unsigned long long>(size.QuadPart) > limit) {
+    result.outcome = FileReadOutcome::TooLarge;
+    return result;
+  }
+  // The size at opening bounds the read: bytes the file gains meanwhile are left out.
   Bytes bytes(static_cast<size_t>(size.QuadPart), '\0');
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;
     if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr)) {
-      return std::nullopt;
+      return result;
     }
     if (got == 0) break;
     done += got;
   }
   bytes.resize(done);
-  return bytes;
+  result.outcome = FileReadOutcome::Read;
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+std::optional<Bytes> readWholeFile(const std::wstring& path) {
+  BoundedRead read = readFileOfAtMost(path, 0x7FFFFFFF);
+  if (read.outcome != FileReadOutcome::Read) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 bool writeWholeFile(const std::wstring& path, BytesView bytes) {

@@ -11,6 +11,15 @@
 namespace molan::recognition {
 
 std::optional<Bytes> readWholeFile(const std::wstring& path);
+
+// A whole-file read bounded before anything is read: a file larger than the
+// limit is neither read nor allocated for. Bytes are empty unless Read.
+enum class FileReadOutcome { Read, Unreadable, TooLarge };
+struct BoundedRead {
+  FileReadOutcome outcome = FileReadOutcome::Unreadable;
+  Bytes bytes;
+};
+BoundedRead readFileOfAtMost(const std::wstring& path, size_t limit);
 // Creates the file or replaces its content with exactly `bytes`.
 bool writeWholeFile(const std::wstring& path, BytesView bytes);
 // The desktop folder with a trailing backslash; empty when unknown.

@@ -1,7 +1,9 @@
 // 图片, dropped files and Ctrl+V: ways a picture reaches a page. The bytes of
 // a file are stored exactly as read; a pasted bitmap becomes a 24-bit BMP.
+// Neither is taken when it is larger than any request can carry.
 #include <windows.h>
 
+#include "app/message_box_win.h"
 #include "app/win_handles.h"
 #include "recognition/files_win.h"
 #include "recognition/page_controls_win.h"
@@ -34,7 +36,13 @@ class ClipboardScope {
 }  // namespace
 
 void importPictureFile(RecognitionKind kind, const std::wstring& path) {
-  win::canvasSetPicture(pageCanvas(kind), readWholeFile(path).value_or(Bytes{}));
+  // The size is checked before anything is read: a file that can never be
+  // sent is not loaded. A file that cannot be used leaves the page without a
+  // picture, and the user is told why.
+  BoundedRead read = readFileOfAtMost(path, largestSendablePicture(kind));
+  win::canvasSetPicture(pageCanvas(kind), std::move(read.bytes));
+  if (read.outcome == FileReadOutcome::TooLarge) win::showWarning(pictureTooLargeMessage(kind));
+  if (read.outcome == FileReadOutcome::Unreadable) win::showWarning(kUnreadablePictureMessage);
 }
 
 void importPicture(RecognitionKind kind) {
@@ -45,10 +53,19 @@ void importPicture(RecognitionKind kind) {
 bool pastePicture(RecognitionKind kind) {
   if (!IsClipboardFormatAvailable(CF_BITMAP) && !IsClipboardFormatAvailable(CF_DIB)) return false;
   Bytes bmp;
+  bool tooLarge = false;
   {
     ClipboardScope clipboard(recognitionRoot());
     if (!clipboard.open()) return false;
-    bmp = bitmapToBmp24(static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
+    const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    // Sized before it is drawn: a bitmap too large to send is not copied.
+    tooLarge = bmp24SizeOf(bitmap) > largestSendablePicture(kind);
+    if (!tooLarge) bmp = bitmapToBmp24(bitmap);
+  }
+  if (tooLarge) {
+    win::canvasSetPicture(pageCanvas(kind), Bytes{});
+    win::showWarning(pictureTooLargeMessage(kind));
+    return true;
   }
   if (bmp.empty()) return false;
   win::canvasSetPicture(pageCanvas(kind), std::move(bmp));

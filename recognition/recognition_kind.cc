@@ -41,4 +41,16 @@ Bytes balanceTooLowMessage(RecognitionKind kind) {
   return text;
 }
 
+size_t largestSendablePicture(RecognitionKind kind) {
+  const size_t fields = buildRecognitionRequest(kind, "").size();
+  return (kMaxPackSize - fields) / 4 * 3;
+}
+
+Bytes pictureTooLargeMessage(RecognitionKind kind) {
+  Bytes text("图片过大，无法识别（不能超过");
+  text.append(std::to_string(largestSendablePicture(kind) / 1024));
+  text.append("KB）");
+  return text;
+}
+
 }  // namespace molan

@@ -54,4 +54,14 @@ Bytes buildRecognitionRequest(RecognitionKind kind, BytesView payload);
 // The message shown when the balance cannot pay for a recognition of `kind`.
 Bytes balanceTooLowMessage(RecognitionKind kind);
 
+// The largest picture, in bytes, whose request of `kind` can fit in one pack.
+// A payload is never shorter than its base64 text (4 characters for every 3
+// bytes begun), so a larger picture can never be sent, whatever its bytes;
+// a smaller one may still be refused when its escapes make it too long.
+size_t largestSendablePicture(RecognitionKind kind);
+// Told when a picture is larger than that: 图片过大，无法识别（不能超过3071KB）.
+Bytes pictureTooLargeMessage(RecognitionKind kind);
+// Told when a chosen or dropped picture file cannot be read.
+inline constexpr BytesView kUnreadablePictureMessage = "无法读取图片文件";
+
 }  // namespace molan

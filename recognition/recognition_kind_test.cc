@@ -57,5 +57,17 @@ TEST(BuildRecognitionRequest, IsTagsCommandPayloadAndSeparators) {
   EXPECT_EQ(frame, "青柯<||||>墨澜<||||>通用文字识别_高精度含位置<||||>YWJj<||||>");
 }
 
+TEST(LargestSendablePicture, TheLargestFitsOnePackAndOneByteMoreNever) {
+  for (const auto& info : kRecognitionKinds) {
+    SCOPED_TRACE(info.command);
+    const size_t largest = largestSendablePicture(info.kind);
+    // Zero bytes encode as "A"s: the shortest payload a picture of that size can have.
+    EXPECT_LE(buildRecognitionRequest(info.kind, encodePicturePayload(Bytes(largest, '\0'))).size(), kMaxPackSize);
+    EXPECT_GT(buildRecognitionRequest(info.kind, encodePicturePayload(Bytes(largest + 1, '\0'))).size(),
+              kMaxPackSize);
+    EXPECT_EQ(pictureTooLargeMessage(info.kind), "图片过大，无法识别（不能超过3071KB）");
+  }
+}
+
 }  // namespace
 }  // namespace molan

@@ -1,10 +1,13 @@
 // Wiring of the recognition pages: button handlers, reply handlers, and the
-// page canvases' and result boxes' extra input (dropped files, Ctrl+V).
+// page canvases' and result boxes' extra input (dropped files, Ctrl+V). Every
+// action runs guarded: no exception leaves a window procedure or the network
+// library's callback.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
 #include "app/control_names_win.h"
+#include "app/window_guard_win.h"
 #include "link/reply_dispatch.h"
 #include "recognition/capture_window_win.h"
 #include "recognition/page_controls_win.h"
@@ -32,7 +35,10 @@ void onPageButton(HWND main, HWND button) {
   const std::wstring name = win::controlName(button);
   for (const RecognitionKindInfo& info : kRecognitionKinds) {
     for (const PageAction& action : kPageActions) {
-      if (name == pageControlNameWide(info.kind, "超级按钮_", action.role)) return action.run(info.kind);
+      if (name == pageControlNameWide(info.kind, "超级按钮_", action.role)) {
+        win::runGuarded([&] { action.run(info.kind); });
+        return;
+      }
     }
   }
 }
@@ -43,14 +49,23 @@ bool clipboardHoldsText() {
   return IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
 }
 
-void onDropFiles(RecognitionKind kind, HDROP drop) {
+void importDroppedFile(RecognitionKind kind, HDROP drop) {
   const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-  if (length > 0) {
-    std::wstring path(length + 1, L'\0');
-    path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
-    importPictureFile(kind, path);
-  }
+  if (length == 0) return;
+  std::wstring path(length + 1, L'\0');
+  path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
+  importPictureFile(kind, path);
+}
+
+void onDropFiles(RecognitionKind kind, HDROP drop) {
+  win::runGuarded([&] { importDroppedFile(kind, drop); });
   DragFinish(drop);
+}
+
+bool pasteGuarded(RecognitionKind kind) {
+  bool pasted = false;
+  win::runGuarded([&] { pasted = pastePicture(kind); });
+  return pasted;
 }
 
 // Page canvas: a dropped file is imported; a click gives it the keyboard so
@@ -61,7 +76,7 @@ LRESULT CALLBACK canvasSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
     case WM_DROPFILES: onDropFiles(kind, reinterpret_cast<HDROP>(wp)); return 0;
     case WM_LBUTTONDOWN: SetFocus(hwnd); break;
     case WM_KEYDOWN:
-      if (wp == 'V' && ctrlHeld() && pastePicture(kind)) return 0;
+      if (wp == 'V' && ctrlHeld() && pasteGuarded(kind)) return 0;
       break;
     case WM_NCDESTROY: RemoveWindowSubclass(hwnd, canvasSubclass, kSubclassId); break;
     default: break;
@@ -72,7 +87,7 @@ LRESULT CALLBACK canvasSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
 // Result box: pasting while the clipboard holds a picture and no text puts
 // the picture on the page; text is pasted as usual.
 LRESULT CALLBACK resultBoxSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  if (msg == WM_PASTE && !clipboardHoldsText() && pastePicture(static_cast<RecognitionKind>(data))) return 0;
+  if (msg == WM_PASTE && !clipboardHoldsText() && pasteGuarded(static_cast<RecognitionKind>(data))) return 0;
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, resultBoxSubclass, kSubclassId);
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
@@ -85,7 +100,9 @@ void registerRecognition() {
     for (const PageAction& action : kPageActions) {
       shell::setCommandHandler(pageControlNameWide(kind, "超级按钮_", action.role).c_str(), &onPageButton);
     }
-    replyDispatch().setHandler(info.replyName, [kind](const Bytes& frame) { handleRecognitionReply(kind, frame); });
+    replyDispatch().setHandler(info.replyName, [kind](const Bytes& frame) {
+      win::runGuarded([&] { handleRecognitionReply(kind, frame); });
+    });
   }
 }
 

@@ -30,10 +30,13 @@ void handleRecognitionReply(RecognitionKind kind, const Bytes& frame);
 
 // 图片: open dialog, then the file's bytes become the page's picture.
 void importPicture(RecognitionKind kind);
-// Stores the bytes of a file as the page's picture (unreadable: no picture).
+// Stores the bytes of a file as the page's picture. An unreadable file, or
+// one larger than largestSendablePicture (not read at all), leaves the page
+// without a picture and shows a warning that says why.
 void importPictureFile(RecognitionKind kind, const std::wstring& path);
 // Ctrl+V: a bitmap on the clipboard becomes the page's picture as a 24-bit
-// BMP. False (nothing changed) when the clipboard holds no bitmap.
+// BMP; one too large to send leaves the page without a picture and shows a
+// warning. False (nothing changed) when the clipboard holds no bitmap.
 bool pastePicture(RecognitionKind kind);
 
 // 复制 and 导出.

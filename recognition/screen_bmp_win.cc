@@ -51,4 +51,10 @@ Bytes bitmapToBmp24(HBITMAP bitmap) {
   });
 }
 
+uint64_t bmp24SizeOf(HBITMAP bitmap) {
+  BITMAP desc{};
+  if (!bitmap || !GetObjectW(bitmap, sizeof(desc), &desc) || desc.bmWidth <= 0 || desc.bmHeight == 0) return 0;
+  return bmp24FileSize(desc.bmWidth, desc.bmHeight < 0 ? -desc.bmHeight : desc.bmHeight);
+}
+
 }  // namespace molan::recognition

@@ -377,3 +377,22 @@ def test_closing_the_main_window_during_the_wait_ends_the_program(driver, script
     # (5 s in the test build) and no "未响应" warning for a window that is gone.
     assert client.wait_exit(30) == 0
     assert time.monotonic() - closed < 3
+
+
+@pytest.mark.parametrize("size", [1900 * 1024 * 1024, 3071 * 1024 + 1024])
+def test_a_picture_file_too_large_to_send_is_not_read_and_the_user_is_told(driver, script_server, client, wine,
+                                                                           size):
+    kind = "高精度"
+    picture_path = wine.desktop / "huge.png"
+    picture_path.parent.mkdir(parents=True, exist_ok=True)
+    with open(picture_path, "wb") as f:
+        f.truncate(size)  # sparse: gigabytes cost no disk
+    logged_in(script_server, client, driver, Scenario())
+    import_picture(driver, wine, kind, picture_path)
+    box = message(driver)
+    assert (box["text"], box["title"], box["icon"]) == ("图片过大，无法识别（不能超过3071KB）", "警告", "warning")
+    assert client.running
+    driver.click(MAIN, control("超级按钮", kind, "识别"))
+    box = message(driver)
+    assert box["text"] == "没有有效图片"
+    assert not [f for f in script_server.frames() if "通用文字识别_".encode("gbk") in f]
