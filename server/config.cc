@@ -51,6 +51,14 @@ Setter boolSetter(bool ServerConfig::*field) {
   return [=](ServerConfig& c, const std::string& v) { return parseBool(v, &(c.*field)); };
 }
 
+Setter engineSetter(std::string ServerConfig::*field) {
+  return [=](ServerConfig& c, const std::string& v) {
+    if (v != "tesseract" && v != "ppocr") return false;
+    c.*field = v;
+    return true;
+  };
+}
+
 Setter costSetter(int index) {
   return [=](ServerConfig& c, const std::string& v) {
     long long n = 0;
@@ -72,7 +80,12 @@ const std::map<std::string, Option>& options() {
       {"data", {textSetter(&ServerConfig::dataDir), "data folder: database and published clients (molan-data)"}},
       {"languages", {textSetter(&ServerConfig::languages), "Tesseract languages (chi_sim+eng)"}},
       {"tessdata", {textSetter(&ServerConfig::tessdata), "folder of the traineddata files (engine default)"}},
-      {"workers", {intSetter(&ServerConfig::workers, 1, 64), "recognition threads, one engine each (2)"}},
+      {"workers", {intSetter(&ServerConfig::workers, 1, 64), "recognition threads, one engine set each (2)"}},
+      {"engine-standard", {engineSetter(&ServerConfig::engineStandard), "engine of the standard kinds: tesseract or ppocr (tesseract)"}},
+      {"engine-accurate",
+       {engineSetter(&ServerConfig::engineAccurate), "engine of the accurate kinds: ppocr or tesseract (ppocr when its models are present)"}},
+      {"ocr-models", {textSetter(&ServerConfig::ocrModels), "folder of the prepared PP-OCR models (~/.cache/molan/ocr-models)"}},
+      {"ocr-threads", {intSetter(&ServerConfig::ocrThreads, 0, 64), "OpenCV threads, 0: cores / workers (0)"}},
       {"queue", {intSetter(&ServerConfig::queue, 0, 10000), "recognitions that may wait for a thread (8)"}},
       {"account-workers", {intSetter(&ServerConfig::accountWorkers, 1, 64), "password hashing threads (1)"}},
       {"account-queue", {intSetter(&ServerConfig::accountQueue, 0, 100000), "account requests that may wait (64)"}},

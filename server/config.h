@@ -14,7 +14,11 @@ struct ServerConfig {
   std::string dataDir = "molan-data";   // database, published clients
   std::string languages = "chi_sim+eng";
   std::string tessdata;                 // empty: the engine's built-in folder
-  int workers = 2;                      // recognition threads, one engine each
+  int workers = 2;                      // recognition threads, one engine set each
+  std::string engineStandard = "tesseract";  // engine of 标准: tesseract or ppocr
+  std::string engineAccurate;           // of 高精度: tesseract, ppocr, or empty: ppocr when the models are present
+  std::string ocrModels;                // prepared PP-OCR models; empty: defaultOcrModelsDir()
+  int ocrThreads = 0;                   // OpenCV threads; 0: the machine's cores divided among the workers
   int queue = 8;                        // recognitions waiting beyond the running ones
   int accountWorkers = 1;               // password hashing threads
   int accountQueue = 64;

@@ -6,38 +6,16 @@
 #include <tesseract/resultiterator.h>
 
 #include "server/cjk_spacing.h"
-#include "server/picture_header.h"
 
 namespace molan::server {
 namespace {
-
-struct PixDeleter {
-  void operator()(Pix* p) const { pixDestroy(&p); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 std::optional<OcrResult> fail(OcrFailure* failure, BytesView reason) {
   if (failure) failure->reason = Bytes(reason);
   return std::nullopt;
 }
 
-// The picture as an 8-bit grey image, or nothing when it cannot be decoded.
-PixPtr decodeGrey(BytesView picture) {
-  const auto* data = reinterpret_cast<const l_uint8*>(picture.data());
-  PixPtr pix(pixReadMem(data, picture.size()));
-  if (!pix) return nullptr;
-  if (pixGetSpp(pix.get()) == 4) {
-    PixPtr flat(pixRemoveAlpha(pix.get()));
-    if (!flat) return nullptr;
-    pix = std::move(flat);
-  }
-  PixPtr grey(pixConvertTo8(pix.get(), 0));
-  return grey;
-}
-
 }  // namespace
-
-void quietPictureLibrary() { setMsgSeverity(L_SEVERITY_NONE); }
 
 OcrEngine::OcrEngine() : api_(std::make_unique<tesseract::TessBaseAPI>()) {}
 
@@ -57,15 +35,9 @@ bool OcrEngine::init(const std::string& tessdata, const std::string& languages, 
 
 std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, long long maxPixels,
                                               OcrFailure* failure, const OcrDeadline& deadline) {
-  // The size comes from the header bytes alone: no decoder runs on a
-  // picture that is too large (Leptonica's own header read decodes a GIF).
-  const auto header = readPictureHeader(picture);
-  if (!header) return fail(failure, "：无法识别的图片格式");
-  if (header->width > maxPixels || header->height > maxPixels ||
-      header->width * header->height > maxPixels || header->decodedPixels > maxPixels) {
-    return fail(failure, "：图片尺寸超出限制");
-  }
-  PixPtr grey = decodeGrey(picture);
+  PixPtr decoded = decodePicture(picture, maxPixels, failure);
+  if (!decoded) return std::nullopt;
+  PixPtr grey(pixConvertTo8(decoded.get(), 0));
   if (!grey) return fail(failure, "：图片无法解码");
   const int w = pixGetWidth(grey.get()), h = pixGetHeight(grey.get());
 

@@ -1,14 +1,12 @@
 #pragma once
-// One Tesseract engine (languages loaded once) and the picture decoding in
-// front of it. An engine is used by one thread at a time: the recognition pool
-// gives every worker its own.
-#include <functional>
+// The Tesseract engine (languages loaded once). An engine is used by one
+// thread at a time: the recognition pool gives every worker its own.
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "link/bytes.h"
-#include "server/ocr_result.h"
+#include "server/picture_decode.h"
+#include "server/recognition_engine.h"
 
 namespace tesseract {
 class TessBaseAPI;
@@ -20,41 +18,22 @@ namespace molan::server {
 // longer side is at most kAccurateMaxSide pixels to twice its size (bilinear
 // on the grey image), which helps the LSTM model with the small text of
 // screenshots, at the cost of a four times larger picture; boxes are mapped back.
-enum class OcrMode { kStandard, kAccurate };
-inline constexpr int kAccurateMaxSide = 2000;
-
-struct OcrFailure {
-  Bytes reason;  // GBK, follows "服务器异常" in the status field
-};
-
-// Bounds of one recognition: Tesseract's monitor stops it after
-// `milliseconds` (0: no deadline) or as soon as `abandoned` says the reply is
-// no longer wanted (it is asked between words, from the engine's thread).
-struct OcrDeadline {
-  int milliseconds = 0;
-  std::function<bool()> abandoned;
-};
-
-class OcrEngine {
+class OcrEngine : public RecognitionEngine {
  public:
   OcrEngine();
-  ~OcrEngine();
+  ~OcrEngine() override;
   OcrEngine(const OcrEngine&) = delete;
   OcrEngine& operator=(const OcrEngine&) = delete;
 
   // Loads the languages; `tessdata` empty means the engine's default folder.
   bool init(const std::string& tessdata, const std::string& languages, std::string* error);
 
-  // Decodes the picture (BMP, PNG, JPEG, GIF, TIFF, ...) and recognises it.
-  // Pictures above `maxPixels` are refused before they are decoded.
+  // Stops at the deadline through Tesseract's monitor.
   std::optional<OcrResult> recognize(BytesView picture, OcrMode mode, long long maxPixels, OcrFailure* failure,
-                                     const OcrDeadline& deadline = {});
+                                     const OcrDeadline& deadline = {}) override;
 
  private:
   std::unique_ptr<tesseract::TessBaseAPI> api_;
 };
-
-// Silences Leptonica's messages on stderr; call once at start.
-void quietPictureLibrary();
 
 }  // namespace molan::server

@@ -220,3 +220,35 @@ TEST(RecognitionProtocol, RecognitionsOfAClientThatLeftAreNotCharged) {
 
 }  // namespace
 }  // namespace molan::server
+
+namespace molan::server {
+namespace {
+
+TEST(RecognitionProtocol, StartUpNamesTheEngineOfEachKindAndRefusesMissingModels) {
+  using testing::utf8;
+  {
+    ServerProcess server;  // the models prepared by scripts/setup-ocr-models
+    ASSERT_TRUE(server.running()) << server.log();
+    EXPECT_NE(server.log().find(utf8(u8"engines: 标准 tesseract (chi_sim+eng), 高精度 ppocr (")), std::string::npos)
+        << server.log();
+  }
+  {
+    // Not asked for and absent: 高精度 falls back to Tesseract and says why.
+    ServerProcess server({"--ocr-models", "/nonexistent/models"});
+    ASSERT_TRUE(server.running()) << server.log();
+    EXPECT_NE(server.log().find(utf8(u8"高精度 tesseract (chi_sim+eng); no PP-OCR models in /nonexistent/models")),
+              std::string::npos)
+        << server.log();
+  }
+  {
+    // Asked for and absent: no start.
+    ServerProcess server({"--engine-accurate", "ppocr", "--ocr-models", "/nonexistent/models"});
+    EXPECT_FALSE(server.running());
+    EXPECT_NE(server.log().find("cannot start: PP-OCR model file /nonexistent/models/det.onnx is missing"),
+              std::string::npos)
+        << server.log();
+  }
+}
+
+}  // namespace
+}  // namespace molan::server

@@ -7,6 +7,7 @@
 #include "recognition/reply_scan.h"
 #include "server/charset.h"
 #include "server/ocr_engine.h"
+#include "server/ppocr_engine.h"
 #include "server/recognition_json.h"
 #include "server/testing/pictures.h"
 #include "server/testing/utf8.h"
@@ -76,6 +77,26 @@ TEST(ReplyScanRoundTrip, EngineOutputOnARenderedPicture) {
     ASSERT_TRUE(result);
     ASSERT_GE(result->lines.size(), 2u);
     expectScannedBack(kind.kind, *result);
+  }
+}
+
+TEST(ReplyScanRoundTrip, AccurateKindsOnThePpOcrEngine) {
+  // 高精度 runs PP-OCR: its lines (mixed text, full-width punctuation) and
+  // paragraphs must read back exactly through both accurate kinds.
+  const Bytes picture = testing::renderPicture(
+      760, 300, 22,
+      {{utf8(u8"墨澜文字识别：高精度"), 30, 50}, {utf8(u8"Reference server 2024, \"quoted\""), 30, 90},
+       {utf8(u8"最后一行 {log_id}"), 30, 230}, {utf8(u8"右边"), 600, 230}});
+  ASSERT_FALSE(picture.empty());
+  PpOcrEngine engine;
+  std::string error;
+  ASSERT_TRUE(engine.init(defaultOcrModelsDir(), &error)) << error;
+  const auto result = engine.recognize(picture, OcrMode::kAccurate, 40000000, nullptr);
+  ASSERT_TRUE(result);
+  ASSERT_GE(result->lines.size(), 3u);
+  ASSERT_GE(result->paragraphs.size(), 2u);
+  for (const auto& kind : kRecognitionKinds) {
+    if (kind.style == ReplyStyle::Spaced) expectScannedBack(kind.kind, *result);
   }
 }
 

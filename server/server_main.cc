@@ -3,8 +3,11 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <opencv2/core/utility.hpp>
+#include <thread>
 
-#include "server/ocr_engine.h"
+#include "server/engine_set.h"
+#include "server/picture_decode.h"
 #include "server/request_log.h"
 #include "server/server_loop.h"
 #include "server/sqlite_store.h"
@@ -43,14 +46,21 @@ int serve(const std::vector<std::string>& args) {
   std::signal(SIGPIPE, SIG_IGN);
 
   quietPictureLibrary();
-  std::vector<std::unique_ptr<OcrEngine>> engines;
+  // OpenCV's thread pool is shared by every worker's networks: by default
+  // each worker gets its share of the cores, so the workers do not fight.
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int ocrThreads = config.ocrThreads > 0 ? config.ocrThreads : std::max(1, cores / config.workers);
+  cv::setNumThreads(ocrThreads);
+  const EngineChoice choice = chooseEngines(config);
+  std::vector<std::unique_ptr<EngineSet>> engines;
   for (int i = 0; i < config.workers; ++i) {
-    engines.push_back(std::make_unique<OcrEngine>());
-    if (!engines.back()->init(config.tessdata, config.languages, &error)) {
-      logEvent(error);
+    engines.push_back(std::make_unique<EngineSet>());
+    if (!engines.back()->init(choice, config, &error)) {
+      logEvent("cannot start: " + error);
       return 1;
     }
   }
+  logEvent(describeEngines(choice, config) + ", " + std::to_string(ocrThreads) + " OpenCV thread(s)");
   WorkerPool ocrPool(static_cast<size_t>(config.workers), static_cast<size_t>(config.queue));
   WorkerPool accountPool(static_cast<size_t>(config.accountWorkers), static_cast<size_t>(config.accountQueue));
   SessionRegistry sessions;

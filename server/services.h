@@ -10,7 +10,7 @@
 #include "link/bytes.h"
 #include "server/account_store.h"
 #include "server/config.h"
-#include "server/ocr_engine.h"
+#include "server/engine_set.h"
 #include "server/password_hash.h"
 #include "server/release_cache.h"
 #include "server/reply_sink.h"
@@ -26,7 +26,7 @@ struct ServiceContext {
   SessionRegistry& sessions;
   WorkerPool& accountPool;
   WorkerPool& ocrPool;
-  std::vector<std::unique_ptr<OcrEngine>>& engines;  // one per ocrPool thread
+  std::vector<std::unique_ptr<EngineSet>>& engines;  // one set per ocrPool thread
   HashCost hashCost;
   ReleaseCache& releases;  // used on the event loop only
 };

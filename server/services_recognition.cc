@@ -39,7 +39,7 @@ void recognize(ServiceContext& ctx, const Request& request, const ReplySink& sin
   OcrFailure failure;
   // The engine stops at the deadline, or as soon as the client has gone.
   const OcrDeadline deadline{ctx.config.ocrDeadlineMs, [&ctx, conn = sink.conn()] { return !ctx.sessions.isOpen(conn); }};
-  const auto result = ctx.engines[worker]->recognize(*picture, mode, ctx.config.maxPicturePixels, &failure, deadline);
+  const auto result = ctx.engines[worker]->forMode(mode).recognize(*picture, mode, ctx.config.maxPicturePixels, &failure, deadline);
   if (!result) return exception(request, sink, failure.reason);
 
   Bytes frame = recognitionReplyFrame(kind.kind, *result, nextLogId());

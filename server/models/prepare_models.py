@@ -5,10 +5,22 @@ Two rewrites, both exact (the computation does not change):
   * Clip whose min/max arrive as constant inputs (opset >= 11) gets them as
     the attributes `min`/`max` instead, which is all the importer reads.
   * Reshape whose target shape is computed at run time from Shape nodes gets a
-    constant target: dimensions that do not depend on the input size become
-    numbers, the one that does becomes -1 (or 0 where it copies the same
-    dimension of the reshaped tensor). The shape is evaluated for several
-    input sizes to tell which is which; nodes left without users are removed.
+    constant target: dimensions that do not depend on the input width become
+    numbers, the one that does becomes -1. The shape is evaluated at two
+    widths to tell which is which; nodes left without users are removed.
+  * Squeeze and Unsqueeze become Reshape to a constant target (found as
+    above), and ReduceMean over the last axis becomes a MatMul by a column
+    of 1/C: OpenCV turns the former into reshapes fixed at the size seen
+    while importing, and adds such a fixed reshape after the latter.
+  * Constant nodes become initializers, and Mul/Div by a constant vector
+    along the last axis of a tensor of rank 3 gets that axis as the
+    attribute `axis`: OpenCV applies such constants from axis 1 unless told
+    (for Add/Sub it takes the axis from an initializer's rank, for Mul/Div
+    from the attribute).
+  * The input's free dimensions get example values (batch 1, width 320):
+    OpenCV checks layer shapes while importing and fails on unknown ones.
+    The server always runs batch 1; widths and heights still change per
+    call, as every shape is computed again for each input.
 
 usage: prepare_models.py IN.onnx OUT.onnx
 """
@@ -21,8 +33,8 @@ from onnx import helper, numpy_helper, shape_inference
 
 # Input sizes (batch, width) the shape computations are evaluated at; the
 # height and channels of PP-OCR inputs stay as the graph declares them, and a
-# free height is set to the first width.
-PROBE_SIZES = [(1, 320), (1, 448), (2, 320)]
+# free height is set to the width. The first is what the graph declares after.
+PROBE_SIZES = [(1, 320), (1, 448)]
 
 
 class RewriteError(Exception):
@@ -143,20 +155,12 @@ def constant_reshapes(model):
         for batch, width in PROBE_SIZES:
             shapes = shapes_at(model, batch, width)
             target = evaluate(node.input[1], producers, constants(graph), shapes, {}).astype(np.int64)
-            data = shapes.get(node.input[0])
-            if data is None:
-                raise RewriteError(f"Reshape {node.output[0]}: shape of its input unknown")
-            runs.append((target, data))
+            runs.append((target, None))
         first = runs[0][0]
         fixed = []
         for i in range(len(first)):
             column = [int(t[i]) for t, _ in runs]
-            if len(set(column)) == 1:
-                fixed.append(column[0])
-            elif all(i < len(d) and d[i] == t[i] for t, d in runs):
-                fixed.append(0)
-            else:
-                fixed.append(-1)
+            fixed.append(column[0] if len(set(column)) == 1 else -1)
         if fixed.count(-1) > 1:
             raise RewriteError(f"Reshape {node.output[0]}: more than one dimension depends on the input size")
         name = node.output[0] + "_constant_shape"
@@ -180,9 +184,87 @@ def remove_unused(graph):
     graph.initializer.extend(inits)
 
 
+def size_free_ops(model):
+    """Rewrites Squeeze/Unsqueeze and last-axis ReduceMean; returns how many."""
+    graph = model.graph
+    runs = [shapes_at(model, batch, width) for batch, width in PROBE_SIZES]
+    changed = 0
+    for index, node in enumerate(list(graph.node)):
+        if node.op_type in ("Squeeze", "Unsqueeze"):
+            outs = [r.get(node.output[0]) for r in runs]
+            if any(o is None for o in outs):
+                raise RewriteError(f"{node.op_type} {node.output[0]}: output shape unknown")
+            target = [o[0] if len(set(o)) == 1 else -1 for o in zip(*outs)]
+            if target.count(-1) > 1:
+                raise RewriteError(f"{node.op_type} {node.output[0]}: more than one dimension depends on the input size")
+            name = node.output[0] + "_constant_shape"
+            graph.initializer.append(numpy_helper.from_array(np.array(target, dtype=np.int64), name))
+            replacement = helper.make_node("Reshape", [node.input[0], name], list(node.output), name=node.name)
+        elif node.op_type == "ReduceMean" and attr(node, "keepdims", 1) == 1:
+            shape = runs[0].get(node.input[0])
+            if shape is None or list(attr(node, "axes", [])) not in ([-1], [len(shape) - 1]):
+                continue
+            name = node.output[0] + "_mean_column"
+            column = np.full((shape[-1], 1), 1.0 / shape[-1], dtype=np.float32)
+            graph.initializer.append(numpy_helper.from_array(column, name))
+            replacement = helper.make_node("MatMul", [node.input[0], name], list(node.output), name=node.name)
+        else:
+            continue
+        graph.node.remove(node)
+        graph.node.insert(index, replacement)
+        changed += 1
+    return changed
+
+
+def constants_to_initializers(graph):
+    """Moves Constant nodes' values into initializers; returns how many."""
+    moved = [n for n in graph.node if n.op_type == "Constant" and n.attribute and n.attribute[0].name == "value"]
+    for node in moved:
+        graph.initializer.append(numpy_helper.from_array(numpy_helper.to_array(node.attribute[0].t), node.output[0]))
+        graph.node.remove(node)
+    return len(moved)
+
+
+def broadcast_axes(model):
+    """Gives Mul/Div by a constant vector the axis it applies along; returns how many."""
+    graph = model.graph
+    values = constants(graph)
+    shapes = shapes_at(model, *PROBE_SIZES[0])
+    changed = 0
+    for node in graph.node:
+        if node.op_type not in ("Mul", "Div") or len(node.input) != 2:
+            continue
+        const = [i for i in (0, 1) if node.input[i] in values]
+        if len(const) != 1:
+            continue
+        blob = np.asarray(values[node.input[const[0]]])
+        other = shapes.get(node.input[1 - const[0]])
+        if blob.size <= 1 or other is None:
+            continue
+        dims = list(blob.shape)
+        while dims and dims[0] == 1:
+            dims.pop(0)
+        axis = len(other) - len(dims)
+        if axis != 1 and attr(node, "axis") is None:
+            node.attribute.append(helper.make_attribute("axis", axis))
+            changed += 1
+    return changed
+
+
+def declare_input(model):
+    batch, width = PROBE_SIZES[0]
+    for i, d in enumerate(model.graph.input[0].type.tensor_type.shape.dim):
+        if not d.HasField("dim_value"):
+            d.dim_value = batch if i == 0 else width
+
+
 def rewrite(model):
     clips = clip_to_attributes(model.graph)
     reshapes = constant_reshapes(model)
+    size_free_ops(model)
+    constants_to_initializers(model.graph)
+    broadcast_axes(model)
+    declare_input(model)
     return clips, reshapes
 
 

@@ -47,12 +47,14 @@ def test_computed_reshape_target_becomes_constant():
     assert pm.rewrite(m) == (0, 1)
     reshape = [n for n in m.graph.node if n.op_type == "Reshape"][0]
     target = {i.name: numpy_helper.to_array(i) for i in m.graph.initializer}[reshape.input[1]]
-    assert target.tolist() == [0, 4, -1]
+    assert target.tolist() == [1, 4, -1]
     assert [n.op_type for n in m.graph.node] == ["Reshape"]
+    # OpenCV's importer needs the input's size: batch 1, an example width.
+    assert [d.dim_value for d in m.graph.input[0].type.tensor_type.shape.dim] == [1, 4, 6, 320]
 
 
 def test_reshape_with_two_size_dependent_dimensions_is_refused():
-    # target = [W, W*...]: both entries follow the input width, so no single
+    # target = [W, W, -1]: two entries follow the input width, so no single
     # constant with one -1 can stand for it.
     m = model([helper.make_node("Shape", ["x"], ["s"]),
                const("i3", [3]),

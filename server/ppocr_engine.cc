@@ -1,0 +1,230 @@
+#include "server/ppocr_engine.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "server/cjk_spacing.h"
+#include "server/picture_decode.h"
+#include "server/ppocr_postprocess.h"
+
+namespace molan::server {
+namespace {
+
+constexpr int kDetectMaxSide = 2400;  // larger pictures are scaled down for detection
+constexpr int kRecHeight = 48;        // the recogniser's input height
+constexpr int kRecMinWidth = 320;     // short lines are padded to this width, as in training
+constexpr int kRecMaxWidth = 3200;
+constexpr int kClsHeight = 48, kClsWidth = 192;
+constexpr float kMinLineConfidence = 0.5f;  // lines read with less are noise, not text
+constexpr const char* kFiles[] = {"det.onnx", "rec.onnx", "cls.onnx", "keys.txt"};
+
+std::optional<OcrResult> fail(OcrFailure* failure, BytesView reason) {
+  if (failure) failure->reason = Bytes(reason);
+  return std::nullopt;
+}
+
+// A Leptonica picture of any depth as 8-bit BGR, the channel order the models were trained on.
+cv::Mat toBgr(Pix* pix) {
+  Pix* rgb = pixConvertTo32(pix);
+  if (!rgb) return {};
+  const int w = pixGetWidth(rgb), h = pixGetHeight(rgb);
+  cv::Mat out(h, w, CV_8UC3);
+  for (int y = 0; y < h; ++y) {
+    const l_uint32* row = pixGetData(rgb) + static_cast<size_t>(y) * pixGetWpl(rgb);
+    auto* dst = out.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < w; ++x) {
+      l_int32 r = 0, g = 0, b = 0;
+      extractRGBValues(row[x], &r, &g, &b);
+      dst[x] = cv::Vec3b(static_cast<uchar>(b), static_cast<uchar>(g), static_cast<uchar>(r));
+    }
+  }
+  pixDestroy(&rgb);
+  return out;
+}
+
+// Corners of a box in the order top-left, top-right, bottom-right, bottom-left.
+std::array<cv::Point2f, 4> orderedCorners(const cv::RotatedRect& box) {
+  std::array<cv::Point2f, 4> p;
+  box.points(p.data());
+  std::sort(p.begin(), p.end(), [](const cv::Point2f& a, const cv::Point2f& b) { return a.x < b.x; });
+  const auto [tl, bl] = p[0].y <= p[1].y ? std::pair(p[0], p[1]) : std::pair(p[1], p[0]);
+  const auto [tr, br] = p[2].y <= p[3].y ? std::pair(p[2], p[3]) : std::pair(p[3], p[2]);
+  return {tl, tr, br, bl};
+}
+
+// The box's content, upright; a box much taller than wide is a vertical line
+// and is turned a quarter to read left to right.
+cv::Mat cutOut(const cv::Mat& picture, const cv::RotatedRect& box, bool* turned) {
+  const auto c = orderedCorners(box);
+  const float w = std::max(cv::norm(c[0] - c[1]), cv::norm(c[3] - c[2]));
+  const float h = std::max(cv::norm(c[0] - c[3]), cv::norm(c[1] - c[2]));
+  const int width = std::max(1, static_cast<int>(std::lround(w)));
+  const int height = std::max(1, static_cast<int>(std::lround(h)));
+  const cv::Point2f target[4] = {{0, 0}, {static_cast<float>(width), 0},
+                                 {static_cast<float>(width), static_cast<float>(height)}, {0, static_cast<float>(height)}};
+  cv::Mat line;
+  cv::warpPerspective(picture, line, cv::getPerspectiveTransform(c.data(), target), cv::Size(width, height),
+                      cv::INTER_CUBIC, cv::BORDER_REPLICATE);
+  *turned = height >= 1.5 * width;
+  if (*turned) cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
+  return line;
+}
+
+// A line resized to `height` keeping its proportions (at most `maxWidth`),
+// scaled to [-1, 1] and padded with zeros to at least `minWidth`, as a 1×3×H×W blob.
+cv::Mat lineBlob(const cv::Mat& line, int height, int minWidth, int maxWidth) {
+  const double ratio = static_cast<double>(line.cols) / std::max(1, line.rows);
+  const int width = std::clamp(static_cast<int>(std::ceil(height * ratio)), 1, maxWidth);
+  cv::Mat resized;
+  cv::resize(line, resized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+  cv::Mat scaled;
+  resized.convertTo(scaled, CV_32FC3, 1.0 / 127.5, -1.0);
+  const int padded = std::max(minWidth, (width + 31) / 32 * 32);
+  cv::Mat canvas = cv::Mat::zeros(height, std::min(padded, std::max(maxWidth, minWidth)), CV_32FC3);
+  scaled.copyTo(canvas(cv::Rect(0, 0, width, height)));
+  return cv::dnn::blobFromImage(canvas);
+}
+
+}  // namespace
+
+std::string defaultOcrModelsDir() {
+  if (const char* dir = std::getenv("MOLAN_OCR_MODELS"); dir && *dir) return dir;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.cache/molan/ocr-models";
+}
+
+bool ocrModelsPresent(const std::string& dir) {
+  std::error_code ec;
+  for (const char* file : kFiles) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) return false;
+  }
+  return true;
+}
+
+struct PpOcrEngine::Nets {
+  cv::dnn::Net detector, recogniser, classifier;
+  std::vector<std::string> dictionary;
+};
+
+PpOcrEngine::PpOcrEngine() = default;
+PpOcrEngine::~PpOcrEngine() = default;
+
+bool PpOcrEngine::init(const std::string& dir, std::string* error) {
+  auto set = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  for (const char* file : kFiles) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) {
+      return set("PP-OCR model file " + (std::filesystem::path(dir) / file).string() +
+                 " is missing (scripts/setup-ocr-models prepares the models)");
+    }
+  }
+  auto nets = std::make_unique<Nets>();
+  nets->dictionary = loadDictionary(dir + "/keys.txt");
+  if (nets->dictionary.empty()) return set("PP-OCR dictionary " + dir + "/keys.txt cannot be read");
+  std::string loading;
+  try {
+    for (auto [net, file] : {std::pair{&nets->detector, "det.onnx"}, std::pair{&nets->recogniser, "rec.onnx"},
+                             std::pair{&nets->classifier, "cls.onnx"}}) {
+      loading = file;
+      *net = cv::dnn::readNetFromONNX(dir + "/" + file);
+      if (net->empty()) return set("PP-OCR model " + dir + "/" + file + " is empty");
+      net->setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+      net->setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
+      // With fusion on, OpenCV 4.6's fused layers keep the first input's
+      // size and the detector then finds nothing in a picture of another size.
+      net->enableFusion(false);
+    }
+    loading = "rec.onnx (check run)";
+    nets->recogniser.setInput(cv::Mat(std::vector<int>{1, 3, kRecHeight, kRecMinWidth}, CV_32F, cv::Scalar(0)));
+    const cv::Mat out = nets->recogniser.forward();
+    if (out.dims != 3 || out.size[2] != static_cast<int>(nets->dictionary.size()) + 1) {
+      return set("PP-OCR recogniser " + dir + "/rec.onnx does not match keys.txt (" +
+                 std::to_string(out.dims == 3 ? out.size[2] : 0) + " classes for " +
+                 std::to_string(nets->dictionary.size()) + " entries and the blank)");
+    }
+  } catch (const cv::Exception& e) {
+    return set("PP-OCR model " + dir + "/" + loading + " does not load: " + e.what());
+  }
+  nets_ = std::move(nets);
+  return true;
+}
+
+std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long long maxPixels, OcrFailure* failure,
+                                                const OcrDeadline& deadline) {
+  if (!nets_) return fail(failure, "：文字识别失败");
+  const auto started = std::chrono::steady_clock::now();
+  // Empty while the recognition may go on, else why it stops.
+  auto stopReason = [&]() -> BytesView {
+    if (deadline.abandoned && deadline.abandoned()) return "：客户端已断开";
+    if (deadline.milliseconds > 0 &&
+        std::chrono::steady_clock::now() - started > std::chrono::milliseconds(deadline.milliseconds)) {
+      return "：识别超时";
+    }
+    return {};
+  };
+  PixPtr decoded = decodePicture(picture, maxPixels, failure);
+  if (!decoded) return std::nullopt;
+  const cv::Mat bgr = toBgr(decoded.get());
+  if (bgr.empty()) return fail(failure, "：图片无法解码");
+  try {
+    // Detection on the picture padded to multiples of 32 (scaled down first
+    // when very large), normalised as in training.
+    const double scale = std::min(1.0, static_cast<double>(kDetectMaxSide) / std::max(bgr.cols, bgr.rows));
+    cv::Mat input = bgr;
+    if (scale < 1.0) cv::resize(bgr, input, cv::Size(), scale, scale, cv::INTER_AREA);
+    const int padW = (input.cols + 31) / 32 * 32 - input.cols, padH = (input.rows + 31) / 32 * 32 - input.rows;
+    cv::copyMakeBorder(input, input, 0, padH, 0, padW, cv::BORDER_REPLICATE);
+    if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
+    cv::Mat normalised;
+    input.convertTo(normalised, CV_32FC3, 1.0 / 255);
+    cv::subtract(normalised, cv::Scalar(0.485, 0.456, 0.406), normalised);
+    cv::divide(normalised, cv::Scalar(0.229, 0.224, 0.225), normalised);
+    nets_->detector.setInput(cv::dnn::blobFromImage(normalised));
+    const cv::Mat map = nets_->detector.forward();
+    if (map.dims != 4 || map.size[1] != 1) return fail(failure, "：文字识别失败");
+    // The 1×1×H×W output viewed as an H×W map (no copy).
+    const cv::Mat probability(map.size[2], map.size[3], CV_32F, const_cast<float*>(map.ptr<float>()));
+
+    std::vector<OcrLine> lines;
+    for (cv::RotatedRect box : dbBoxes(probability, DbParams{})) {
+      if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
+      box.center.x = static_cast<float>(box.center.x / scale);
+      box.center.y = static_cast<float>(box.center.y / scale);
+      box.size.width = static_cast<float>(box.size.width / scale);
+      box.size.height = static_cast<float>(box.size.height / scale);
+      const cv::Rect bounds = box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
+      if (bounds.width < 2 || bounds.height < 2) continue;
+      bool turned = false;
+      cv::Mat line = cutOut(bgr, box, &turned);
+      if (turned) {
+        // Which way up a vertical line reads is the classifier's call.
+        nets_->classifier.setInput(lineBlob(line, kClsHeight, kClsWidth, kClsWidth));
+        const cv::Mat label = nets_->classifier.forward();
+        if (label.total() >= 2 && label.ptr<float>()[1] > 0.9f) cv::rotate(line, line, cv::ROTATE_180);
+      }
+      nets_->recogniser.setInput(lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth));
+      const cv::Mat scores = nets_->recogniser.forward();
+      if (scores.dims != 3) return fail(failure, "：文字识别失败");
+      const CtcText read = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], nets_->dictionary);
+      if (read.confidence < kMinLineConfidence) continue;
+      std::string text = removeCjkBlanks(read.text);
+      if (text.find_first_not_of(' ') == std::string::npos) continue;
+      lines.push_back({std::move(text), bounds.y, bounds.x, bounds.width, bounds.height});
+    }
+    return arrangeLines(std::move(lines));
+  } catch (const cv::Exception&) {
+    return fail(failure, "：文字识别失败");
+  }
+}
+
+}  // namespace molan::server

@@ -1,0 +1,44 @@
+#pragma once
+// The PP-OCR engine: a DB text detector finds the lines, each line is cut out
+// upright and read by a CTC recogniser at the model's height, with the
+// direction classifier deciding which way up a vertical line is read. Runs
+// the prepared ONNX models (scripts/setup-ocr-models) with OpenCV's DNN
+// module; one engine per worker thread, as with Tesseract.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/recognition_engine.h"
+
+namespace molan::server {
+
+// The prepared models' default folder: $MOLAN_OCR_MODELS, else
+// ~/.cache/molan/ocr-models (where scripts/setup-ocr-models puts them).
+std::string defaultOcrModelsDir();
+
+// Whether `dir` holds the files the engine loads (not whether they load).
+bool ocrModelsPresent(const std::string& dir);
+
+class PpOcrEngine : public RecognitionEngine {
+ public:
+  PpOcrEngine();
+  ~PpOcrEngine() override;
+  PpOcrEngine(const PpOcrEngine&) = delete;
+  PpOcrEngine& operator=(const PpOcrEngine&) = delete;
+
+  // Loads det.onnx, rec.onnx, cls.onnx and keys.txt from `dir` and runs the
+  // recogniser once to check that its classes match the dictionary; false
+  // with a message naming what is missing or broken.
+  bool init(const std::string& dir, std::string* error);
+
+  // Both modes are read alike. The deadline is checked before the
+  // detector and before each line.
+  std::optional<OcrResult> recognize(BytesView picture, OcrMode mode, long long maxPixels, OcrFailure* failure,
+                                     const OcrDeadline& deadline = {}) override;
+
+ private:
+  struct Nets;
+  std::unique_ptr<Nets> nets_;
+};
+
+}  // namespace molan::server

@@ -1,0 +1,47 @@
+#pragma once
+// The steps of PP-OCR around its two networks that are plain computation:
+// text boxes from the detector's probability map (DB post-processing), text
+// from the recogniser's per-step class scores (CTC greedy decoding), and
+// reading order and paragraphs from line boxes.
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "server/ocr_result.h"
+
+namespace molan::server {
+
+// PaddleOCR's defaults for DB post-processing.
+struct DbParams {
+  float binaryThreshold = 0.3f;  // a pixel is text above this probability
+  float boxThreshold = 0.6f;     // a region is kept when its mean probability is above this
+  float unclipRatio = 1.5f;      // the shrunk text kernel grows back by area * ratio / perimeter
+  int minSize = 3;               // regions whose shorter side is below this are noise
+  int maxCandidates = 1000;
+};
+
+// Text regions of `probability` (CV_32F, one value per input pixel), grown
+// back to the text's extent, in the map's coordinates.
+std::vector<cv::RotatedRect> dbBoxes(const cv::Mat& probability, const DbParams& params);
+
+struct CtcText {
+  std::string text;         // UTF-8
+  float confidence = 0.0f;  // mean score of the kept steps, 0 when none
+};
+
+// Greedy CTC: the best class per step, repeats merged, class 0 (blank)
+// dropped; class k >= 1 is `dictionary[k - 1]`. `scores` holds steps × classes.
+CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary);
+
+// The recogniser's dictionary: one entry per line of `path`, then the blank
+// " " the model adds as its last class. Empty when the file cannot be read.
+std::vector<std::string> loadDictionary(const std::string& path);
+
+// Lines in reading order grouped into paragraphs: a line continues the
+// paragraph of the line just above it when they overlap horizontally and
+// the gap between them is under a line's height; paragraphs are read from
+// top to bottom, left to right, which keeps the columns of a page apart.
+OcrResult arrangeLines(std::vector<OcrLine> lines);
+
+}  // namespace molan::server
