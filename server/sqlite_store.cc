@@ -78,6 +78,15 @@ SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
 bool SqliteStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// A COMMIT that fails (disk full, I/O error) may leave the transaction open;
+// every later statement would then run inside it and never be committed.
+// Roll back so the connection is clean, and report the write as failed.
+bool SqliteStore::commitOrRollBack() {
+  if (exec("COMMIT")) return true;
+  if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+  return false;
+}
+
 Lookup SqliteStore::lookup(const std::string& name) {
   std::lock_guard lock(mutex_);
   Statement s(db_, (std::string(kAccountColumns) + " WHERE name = ?1").c_str());
@@ -103,7 +112,8 @@ CreateResult SqliteStore::create(const AccountRecord& a, int machineLimit) {
   std::lock_guard lock(mutex_);
   if (!exec("BEGIN IMMEDIATE")) return CreateResult::kFailed;
   auto finish = [this](CreateResult r) {
-    exec(r == CreateResult::kCreated ? "COMMIT" : "ROLLBACK");
+    if (r == CreateResult::kCreated) return commitOrRollBack() ? r : CreateResult::kFailed;
+    exec("ROLLBACK");
     return r;
   };
   if (!a.machineCode.empty()) {
@@ -184,8 +194,11 @@ ChargeResult SqliteStore::charge(const std::string& name, const std::string& day
   if (!exec("BEGIN IMMEDIATE")) return ChargeResult::kFailed;
   const ChargeResult result = chargeLocked(name, day, rule, true);
   const bool keep = result == ChargeResult::kFree || result == ChargeResult::kCharged;
-  if (!exec(keep ? "COMMIT" : "ROLLBACK")) return ChargeResult::kFailed;
-  return result;
+  if (!keep) {
+    exec("ROLLBACK");
+    return result;
+  }
+  return commitOrRollBack() ? result : ChargeResult::kFailed;
 }
 
 bool SqliteStore::addFeedback(const std::string& account, int64_t time, BytesView text) {

@@ -36,6 +36,7 @@ class SqliteStore final : public AccountStore {
  private:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
   bool exec(const char* sql);
+  bool commitOrRollBack();
   ChargeResult chargeLocked(const std::string& name, const std::string& day, const ChargeRule& rule, bool apply);
   int64_t countByMachineLocked(const std::string& machineCode);
 
