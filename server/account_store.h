@@ -76,6 +76,8 @@ class AccountStore {
   virtual ChargeResult charge(const std::string& name, const std::string& day, const ChargeRule& rule) = 0;
 
   virtual bool addFeedback(const std::string& account, int64_t time, BytesView text) = 0;
+  // Messages `account` left at `since` or later; -1 on failure.
+  virtual int64_t countFeedbackSince(const std::string& account, int64_t since) = 0;
   virtual std::vector<AccountRecord> listAccounts() = 0;
   virtual std::vector<FeedbackRecord> listFeedback() = 0;
 

@@ -40,8 +40,36 @@ std::optional<std::string> gbkToUtf8(BytesView gbk) { return convert("UTF-8", "G
 
 std::optional<Bytes> utf8ToGbk(std::string_view utf8) { return convert("GBK", "UTF-8", utf8); }
 
-std::string printable(BytesView gbk) {
-  if (auto utf8 = gbkToUtf8(gbk)) return *utf8;
+namespace {
+
+std::string escapeControls(std::string_view text, bool keepLineBreaks) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char buf[8];
+    if (keepLineBreaks && (b == '\n' || b == '\t')) {
+      out += static_cast<char>(b);
+    } else if (keepLineBreaks && b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      continue;  // CR LF: the LF makes the break
+    } else if (b < 0x20 || b == 0x7F) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned char>(text[++i]));
+      out += buf;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string printable(BytesView gbk, bool keepLineBreaks) {
+  if (auto utf8 = gbkToUtf8(gbk)) return escapeControls(*utf8, keepLineBreaks);
   std::string out;
   for (const char c : gbk) {
     const auto b = static_cast<unsigned char>(c);

@@ -11,8 +11,11 @@ namespace molan::server {
 std::optional<std::string> gbkToUtf8(BytesView gbk);
 std::optional<Bytes> utf8ToGbk(std::string_view utf8);
 
-// For logs: the UTF-8 form, or the bytes with every non-ASCII byte as \xNN
-// when they are not GBK.
-std::string printable(BytesView gbk);
+// For logs and the operator's terminal: the UTF-8 form, or the bytes with
+// every non-ASCII byte as \xNN when they are not GBK. Control characters
+// never pass raw (they could drive the terminal): C0 and DEL as \xNN, C1 as
+// \u00NN. With `keepLineBreaks`, CR LF and LF become a line break and TAB
+// stays.
+std::string printable(BytesView gbk, bool keepLineBreaks = false);
 
 }  // namespace molan::server

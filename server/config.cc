@@ -132,6 +132,10 @@ const std::map<std::string, Option>& options() {
       {"max-picture-pixels", {intSetter(&ServerConfig::maxPicturePixels, 1, 400000000), "largest picture (40000000)"}},
       {"ocr-deadline-ms",
        {intSetter(&ServerConfig::ocrDeadlineMs, 0, 3600000), "engine time for one picture, 0 no limit (30000)"}},
+      {"feedback-max-bytes",
+       {intSetter(&ServerConfig::feedbackMaxBytes, 1, 4000000), "longest feedback message in bytes (4000)"}},
+      {"feedback-per-hour",
+       {intSetter(&ServerConfig::feedbackPerHour, 0, 1000000), "feedback messages per account and hour (10)"}},
       {"verified-minutes", {intSetter(&ServerConfig::verifiedMinutes, 1, 1440), "new-password window after a security check (10)"}},
   };
   return table;

@@ -44,6 +44,8 @@ struct ServerConfig {
   int connectionJobs = 2;               // account requests and recognitions one connection may have queued
   int maxPicturePixels = 40000000;
   int ocrDeadlineMs = 30000;            // the engine gives up on one picture after this long
+  int feedbackMaxBytes = 4000;          // longest feedback message (GBK bytes)
+  int feedbackPerHour = 10;             // feedback messages one account may leave per hour
   int verifiedMinutes = 10;             // a passed security check allows a new password this long
 };
 

@@ -80,8 +80,8 @@ TEST(ContentProtocol, AnnouncementFeedbackVersionAndDownload) {
   EXPECT_EQ(received, client);
 
   ASSERT_EQ(server.admin({"create-account", "henry123", "password1"}), 0);
-  EXPECT_EQ(c.request(buildFrame("反馈留言", {"没有登录时的留言"})),
-            buildFrame("反馈留言返回", {"反馈留言已成功提交"}));
+  // Feedback needs a login.
+  EXPECT_EQ(c.request(buildFrame("反馈留言", {"没有登录时的留言"})), buildFrame("反馈留言返回", {"服务器网络繁忙"}));
   ASSERT_EQ(c.request(buildFrame("登录", {"henry123", "password1", "F4CCB51A9"})),
             buildFrame("登录返回", {"账号密码正确", "henry123", "20"}));
   EXPECT_EQ(c.request(buildFrame("反馈留言", {"识别很准<||||>谢谢\r\n"})),
@@ -90,11 +90,10 @@ TEST(ContentProtocol, AnnouncementFeedbackVersionAndDownload) {
   auto store = SqliteStore::open(server.dataDir() + "/molan.db", &error);
   ASSERT_TRUE(store) << error;
   const auto feedback = store->listFeedback();
-  ASSERT_EQ(feedback.size(), 2u);
-  EXPECT_EQ(feedback[0].account, "");
-  EXPECT_EQ(feedback[1].account, "henry123");
-  EXPECT_EQ(feedback[1].text, Bytes("识别很准<||||>谢谢\r\n"));
-  EXPECT_GT(feedback[1].time, 1700000000);
+  ASSERT_EQ(feedback.size(), 1u);
+  EXPECT_EQ(feedback[0].account, "henry123");
+  EXPECT_EQ(feedback[0].text, Bytes("识别很准<||||>谢谢\r\n"));
+  EXPECT_GT(feedback[0].time, 1700000000);
 
   // A published release replaces the configured one.
   writeFile(dir + "/MoLan_1.0.0.3.exe", "new client");
@@ -153,6 +152,29 @@ TEST(ContentProtocol, OneDownloadInFlightPerConnectionReadOncePerRelease) {
   ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
   EXPECT_EQ(receiveDownload(c), client);
   std::filesystem::remove_all(dir);
+}
+
+TEST(ContentProtocol, FeedbackIsBoundedAndShownSafely) {
+  ServerProcess server({"--feedback-max-bytes", "40", "--feedback-per-hour", "2"});
+  ASSERT_TRUE(server.running()) << server.log();
+  ASSERT_EQ(server.admin({"create-account", "ivy12345", "password1"}), 0);
+  TestClient c(server.port());
+  ASSERT_EQ(c.request(buildFrame("登录", {"ivy12345", "password1", "F4CCB51A9"})),
+            buildFrame("登录返回", {"账号密码正确", "ivy12345", "20"}));
+  const Bytes accepted = buildFrame("反馈留言返回", {"反馈留言已成功提交"});
+  const Bytes busy = buildFrame("反馈留言返回", {"服务器网络繁忙"});
+  EXPECT_EQ(c.request(buildFrame("反馈留言", {Bytes(41, 'x')})), busy);  // too long
+  EXPECT_EQ(c.request(buildFrame("反馈留言", {"清屏\x1B[2J\x1B]0;标题\x07第一行\r\n第二行"})), accepted);
+  EXPECT_EQ(c.request(buildFrame("反馈留言", {Bytes(40, 'y')})), accepted);
+  EXPECT_EQ(c.request(buildFrame("反馈留言", {"第三条"})), busy);  // two an hour
+
+  ASSERT_EQ(server.admin({"list-feedback"}), 0);
+  const std::string listed = server.adminOutput();
+  EXPECT_EQ(listed.find('\x1B'), std::string::npos) << listed;
+  EXPECT_EQ(listed.find('\x07'), std::string::npos) << listed;
+  EXPECT_NE(listed.find(testing::utf8(u8"清屏\\x1B[2J\\x1B]0;标题\\x07第一行\n第二行")), std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find(std::string(40, 'y')), std::string::npos);
 }
 
 TEST(ContentProtocol, NothingConfigured) {

@@ -28,6 +28,7 @@ bool needsWorker(Command command) {
     case Command::kSecurityCheck:
     case Command::kNewPassword:
     case Command::kRecognize:
+    case Command::kFeedback:
       return true;
     default:
       return false;
@@ -39,9 +40,10 @@ bool handleRequest(ServiceContext& ctx, const Request& request, const ReplySink&
     case Command::kPushedVersion:
     case Command::kNewClient:
     case Command::kAnnouncement:
-    case Command::kFeedback:
       handleContentRequest(ctx, request, sink);
       return false;
+    case Command::kFeedback:
+      return handleFeedback(ctx, request, sink);
     case Command::kRegister:
     case Command::kLogin:
     case Command::kSecurityCheck:

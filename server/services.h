@@ -38,6 +38,7 @@ bool needsWorker(Command command);
 
 // Per area (services_*.cc).
 void handleContentRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
+bool handleFeedback(ServiceContext& ctx, const Request& request, const ReplySink& sink);
 bool handleAccountRequest(ServiceContext& ctx, const Request& request, const ReplySink& sink);
 bool handleRecognition(ServiceContext& ctx, const Request& request, const ReplySink& sink);
 

@@ -1,6 +1,7 @@
-// 取推送版本号, 取新版本客户端, 取公告 and 反馈留言: quick work answered on the
-// event loop. The announcement is a small file; the client release is read
-// once per release (ReleaseCache) and streamed.
+// 取推送版本号, 取新版本客户端 and 取公告: quick work answered on the event
+// loop. The announcement is a small file; the client release is read once per
+// release (ReleaseCache) and streamed. 反馈留言 writes to the database and
+// runs on the account pool.
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -56,9 +57,19 @@ void announcement(ServiceContext& ctx, const ReplySink& sink) {
   sink.deliver(announcementReply(text), "开始发送公告文件");
 }
 
+// Runs on the account pool: it writes to the database. Only a logged-in
+// user may leave feedback, of bounded length and at a bounded rate; the
+// protocol's only refusal is 服务器网络繁忙.
 void feedback(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
   const std::string account = ctx.sessions.accountOf(sink.conn());
-  if (!ctx.store.addFeedback(account, static_cast<int64_t>(std::time(nullptr)), request.fields[0])) {
+  const BytesView text = request.fields[0];
+  const auto now = static_cast<int64_t>(std::time(nullptr));
+  if (account.empty() || text.size() > static_cast<size_t>(ctx.config.feedbackMaxBytes)) {
+    deliverBusy(request, sink);
+    return;
+  }
+  const int64_t recent = ctx.store.countFeedbackSince(account, now - 3600);
+  if (recent < 0 || recent >= ctx.config.feedbackPerHour || !ctx.store.addFeedback(account, now, text)) {
     deliverBusy(request, sink);
     return;
   }
@@ -72,9 +83,14 @@ void handleContentRequest(ServiceContext& ctx, const Request& request, const Rep
     case Command::kPushedVersion: pushedVersion(ctx, sink); return;
     case Command::kNewClient: newClient(ctx, request, sink); return;
     case Command::kAnnouncement: announcement(ctx, sink); return;
-    case Command::kFeedback: feedback(ctx, request, sink); return;
     default: deliverBusy(request, sink); return;
   }
+}
+
+bool handleFeedback(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
+  const bool queued = ctx.accountPool.submit([&ctx, request, sink](size_t) { feedback(ctx, request, sink); });
+  if (!queued) deliverBusy(request, sink);
+  return queued;
 }
 
 }  // namespace molan::server

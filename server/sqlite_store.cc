@@ -208,6 +208,13 @@ bool SqliteStore::addFeedback(const std::string& account, int64_t time, BytesVie
   return s.step() == SQLITE_DONE;
 }
 
+int64_t SqliteStore::countFeedbackSince(const std::string& account, int64_t since) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(*) FROM feedback WHERE account = ?1 AND time >= ?2");
+  s.bindText(1, account).bind(2, since);
+  return s.step() == SQLITE_ROW ? s.integer(0) : -1;
+}
+
 std::vector<AccountRecord> SqliteStore::listAccounts() {
   std::lock_guard lock(mutex_);
   std::vector<AccountRecord> out;

@@ -28,6 +28,7 @@ class SqliteStore final : public AccountStore {
   ChargeResult previewCharge(const std::string& name, const std::string& day, const ChargeRule& rule) override;
   ChargeResult charge(const std::string& name, const std::string& day, const ChargeRule& rule) override;
   bool addFeedback(const std::string& account, int64_t time, BytesView text) override;
+  int64_t countFeedbackSince(const std::string& account, int64_t since) override;
   std::vector<AccountRecord> listAccounts() override;
   std::vector<FeedbackRecord> listFeedback() override;
   bool publishRelease(const ReleaseRecord& release) override;

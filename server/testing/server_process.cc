@@ -32,7 +32,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& stderrPath)
   if (pid != 0) return pid;
   if (!stderrPath.empty()) {
     FILE* f = std::freopen(stderrPath.c_str(), "w", stderr);
-    (void)f;
+    if (f) dup2(fileno(f), STDOUT_FILENO);
   }
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -96,6 +96,11 @@ int ServerProcess::admin(const std::vector<std::string>& args) const {
   all.insert(all.end(), args.begin(), args.end());
   const pid_t pid = spawn(all, dataDir_ + "/admin.log");
   return waitFor(pid, 60);
+}
+
+std::string ServerProcess::adminOutput() const {
+  std::ifstream in(dataDir_ + "/admin.log", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 int ServerProcess::terminate() {

@@ -23,6 +23,8 @@ class ServerProcess {
   std::string log() const;
   // Runs "molan-server admin --data <dir> args..."; its exit status.
   int admin(const std::vector<std::string>& args) const;
+  // What the last admin command printed (stdout and stderr).
+  std::string adminOutput() const;
   // SIGTERM, then the exit status (or -1 when it did not end in 60 s).
   int terminate();
 
