@@ -30,6 +30,14 @@ struct Lookup {
 
 enum class CreateResult { kCreated, kTaken, kLimitReached, kFailed };
 
+// Where a registration comes from: at most `limit` accounts per address and
+// day. An empty address (the admin command) has no such limit.
+struct RegistrationSource {
+  std::string address;
+  std::string day;  // local date, YYYY-MM-DD
+  int limit = 0;
+};
+
 // How one recognition is paid: from the free allowances or from the balance.
 struct ChargeRule {
   int personalFree = 0;  // free recognitions per account and day
@@ -61,9 +69,10 @@ class AccountStore {
   virtual ~AccountStore() = default;
 
   virtual Lookup lookup(const std::string& name) = 0;
-  // Creates the account unless the name is taken or `machineLimit` accounts
-  // already carry its machine code (checked and written in one transaction).
-  virtual CreateResult create(const AccountRecord& account, int machineLimit) = 0;
+  // Creates the account unless the name is taken, `machineLimit` accounts
+  // already carry its machine code or the source has registered its limit
+  // today (checked and written in one transaction).
+  virtual CreateResult create(const AccountRecord& account, int machineLimit, const RegistrationSource& source) = 0;
   virtual int64_t countByMachine(const std::string& machineCode) = 0;  // -1 on failure
   virtual bool setPasswordHash(const std::string& name, const std::string& hash) = 0;
   // Adds `amount` (may be negative) and gives the new balance; nothing when the

@@ -54,7 +54,7 @@ int createAccount(SqliteStore& store, const ServerConfig& config, const std::vec
   const HashCost cost{config.hashOps, static_cast<size_t>(config.hashMemKib) * 1024};
   AccountRecord r{a[0], hashSecret(a[1], cost), *question, hashSecret(*answer, cost), balance, "",
                   static_cast<int64_t>(std::time(nullptr))};
-  switch (store.create(r, config.machineLimit)) {
+  switch (store.create(r, config.machineLimit, {})) {
     case CreateResult::kCreated: std::cout << "created " << a[0] << " with balance " << balance << "\n"; return 0;
     case CreateResult::kTaken: std::cerr << "account " << a[0] << " exists\n"; return 1;
     default: std::cerr << "cannot create the account\n"; return 1;

@@ -27,6 +27,10 @@ struct ServerConfig {
   int startingBalance = 20;
   int costs[4] = {2, 4, 6, 8};          // in the order of kRecognitionKinds
   int machineLimit = 3;                 // accounts registered from one machine code
+  int addressRegistrations = 10;        // accounts registered from one IPv4 address per local day
+  int freeFailures = 5;                 // failed logins / security checks per account before back-off
+  int backoffSeconds = 30;              // first back-off, doubled with every further failure
+  int backoffMaxSeconds = 3600;
   bool registrationPaused = false;
   std::string announcement;             // file with the announcement text
   std::string announcementCharset = "utf-8";  // of that file: utf-8 or gbk

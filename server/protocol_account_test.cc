@@ -1,10 +1,13 @@
 // Account commands over real TCP against a real server process.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "link/frame.h"
 #include "server/sqlite_store.h"
 #include "server/testing/server_process.h"
 #include "server/testing/test_client.h"
+#include "server/testing/utf8.h"
 
 namespace molan::server {
 namespace {
@@ -141,6 +144,48 @@ TEST_F(AccountProtocol, StoredSecretsAreHashes) {
   EXPECT_EQ(alice.account.passwordHash.find("secret99"), std::string::npos);
   EXPECT_EQ(alice.account.question, Bytes("我的猫叫什么"));
   EXPECT_EQ(alice.account.balance, 30);
+}
+
+TEST(AccountLimits, RegistrationsPerAddressAndDay) {
+  ServerProcess server({"--address-registrations", "2", "--machine-limit", "100"});
+  ASSERT_TRUE(server.running()) << server.log();
+  TestClient c(server.port());
+  // Every request names another machine; the address is the same.
+  const Bytes machines[] = {"F4CCB51A9", "A4CCB51A9", "B4CCB51A9"};
+  const char* names[] = {"walk0001", "walk0002", "walk0003"};
+  const char* expected[] = {"账号注册成功", "账号注册成功", "注册数量超出限制"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c.request(registerFrame(names[i], "secret99", "q", "a", machines[i])),
+              status("注册账号返回", expected[i]))
+        << i;
+  }
+}
+
+TEST(AccountLimits, RepeatedFailuresBackOffPerAccount) {
+  ServerProcess server({"--free-failures", "2", "--backoff-seconds", "2"});
+  ASSERT_TRUE(server.running()) << server.log();
+  ASSERT_EQ(server.admin({"create-account", "gina1234", "password1", "5", testing::utf8(u8"出生城市"), testing::utf8(u8"杭州")}), 0);
+  ASSERT_EQ(server.admin({"create-account", "hugo1234", "password1"}), 0);
+  TestClient c(server.port());
+  const auto login = [](BytesView name, BytesView password) { return buildFrame("登录", {name, password, "F4CCB51A9"}); };
+  const auto check = [](BytesView question, BytesView answer) {
+    return buildFrame("安全验证", {"gina1234", question, answer});
+  };
+  const Bytes busy = status("登录返回", "服务器网络繁忙");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(c.request(login("gina1234", "wrongpass")), status("登录返回", "密码错误")) << i;
+  // Backing off: even the right password is not checked.
+  EXPECT_EQ(c.request(login("gina1234", "password1")), busy);
+  EXPECT_EQ(c.request(login("hugo1234", "password1")), buildFrame("登录返回", {"账号密码正确", "hugo1234", "20"}));
+
+  // Wrong questions and wrong answers count together.
+  EXPECT_EQ(c.request(check("出生地", "杭州")), status("安全验证返回", "安全问题错误"));
+  EXPECT_EQ(c.request(check("出生城市", "上海")), status("安全验证返回", "安全答案错误"));
+  EXPECT_EQ(c.request(check("出生地", "上海")), status("安全验证返回", "安全问题错误"));
+  EXPECT_EQ(c.request(check("出生城市", "杭州")), status("安全验证返回", "服务器网络繁忙"));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_EQ(c.request(login("gina1234", "password1")), buildFrame("登录返回", {"账号密码正确", "gina1234", "5"}));
+  EXPECT_EQ(c.request(check("出生城市", "杭州")), status("安全验证返回", "账号安全问答验证通过"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A deciphered request frame taken apart: "青柯<||||>墨澜<||||>", the command,
 // then its fields, every one followed by "<||||>".
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "link/bytes.h"
@@ -26,6 +27,7 @@ struct Request {
   Bytes replyName;
   int kindIndex = -1;  // position in kRecognitionKinds for kRecognize
   std::vector<Bytes> fields;
+  std::string peer;  // the client's IPv4 address as text, set by the event loop
 };
 
 // The request, or nothing for a frame this server does not know: wrong tags,

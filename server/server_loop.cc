@@ -262,6 +262,10 @@ void ServerLoop::takeRequests(Connection& c) {
       logRequest(c.id, "?", "unknown frame, no reply", 0);
       continue;
     }
+    char peer[INET_ADDRSTRLEN] = "";
+    in_addr address{c.address};
+    inet_ntop(AF_INET, &address, peer, sizeof peer);
+    request->peer = peer;
     const uint64_t seq = c.nextSeq++;
     PendingReply slot;
     slot.seq = seq;

@@ -66,8 +66,13 @@ int serve(const std::vector<std::string>& args) {
   SessionRegistry sessions;
   CompletionQueue completions;
   ReleaseCache releases;
+  const auto backoff = std::chrono::seconds(config.backoffSeconds);
+  const auto maxBackoff = std::chrono::seconds(config.backoffMaxSeconds);
+  FailureGate loginFailures(config.freeFailures, backoff, maxBackoff);
+  FailureGate checkFailures(config.freeFailures, backoff, maxBackoff);
   ServiceContext context{config, *store, sessions, accountPool, ocrPool, engines,
-                         HashCost{config.hashOps, static_cast<size_t>(config.hashMemKib) * 1024}, releases};
+                         HashCost{config.hashOps, static_cast<size_t>(config.hashMemKib) * 1024}, releases,
+                         loginFailures, checkFailures};
   ServerLoop loop(config, context, sessions, completions);
   if (!completions.ok() || !loop.start(&error)) {
     logEvent("cannot start: " + error);

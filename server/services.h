@@ -11,6 +11,7 @@
 #include "server/account_store.h"
 #include "server/config.h"
 #include "server/engine_set.h"
+#include "server/failure_gate.h"
 #include "server/password_hash.h"
 #include "server/release_cache.h"
 #include "server/reply_sink.h"
@@ -29,6 +30,8 @@ struct ServiceContext {
   std::vector<std::unique_ptr<EngineSet>>& engines;  // one set per ocrPool thread
   HashCost hashCost;
   ReleaseCache& releases;  // used on the event loop only
+  FailureGate& loginFailures;
+  FailureGate& checkFailures;  // 安全验证
 };
 
 // True when the request went to a worker pool (it is answered from there).

@@ -37,7 +37,8 @@ void registerAccount(ServiceContext& ctx, const Request& request, const ReplySin
   account.machineCode = r.machineCode;
   account.createdAt = static_cast<int64_t>(std::time(nullptr));
   if (account.passwordHash.empty() || account.answerHash.empty()) return reply(request, sink, "账号注册失败");
-  switch (ctx.store.create(account, ctx.config.machineLimit)) {
+  const RegistrationSource source{request.peer, localDay(), ctx.config.addressRegistrations};
+  switch (ctx.store.create(account, ctx.config.machineLimit, source)) {
     case CreateResult::kCreated: return reply(request, sink, "账号注册成功");
     case CreateResult::kTaken: return reply(request, sink, "账号已被使用");
     case CreateResult::kLimitReached: return reply(request, sink, "注册数量超出限制");
@@ -50,13 +51,20 @@ void login(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
   const Lookup found = ctx.store.lookup(name);
   if (found.status == LookupStatus::kFailed) return reply(request, sink, kBusyStatus);
   if (found.status == LookupStatus::kMissing) return reply(request, sink, "账号不存在");
-  if (!verifySecret(found.account.passwordHash, untilNul(request.fields[1]))) return reply(request, sink, "密码错误");
+  // Backing off after repeated failures: the password is not even checked.
+  const auto now = FailureGate::Clock::now();
+  if (!ctx.loginFailures.open(name, now)) return reply(request, sink, kBusyStatus);
+  if (!verifySecret(found.account.passwordHash, untilNul(request.fields[1]))) {
+    ctx.loginFailures.failed(name, now);
+    return reply(request, sink, "密码错误");
+  }
+  ctx.loginFailures.succeeded(name);
   if (ctx.sessions.claim(sink.conn(), name) == SessionRegistry::Claim::kTaken) {
     return reply(request, sink, "账号已被登录");
   }
   // Read the balance after the claim: it is what the account holds now.
-  const Lookup now = ctx.store.lookup(name);
-  const int64_t balance = now.status == LookupStatus::kFound ? now.account.balance : found.account.balance;
+  const Lookup current = ctx.store.lookup(name);
+  const int64_t balance = current.status == LookupStatus::kFound ? current.account.balance : found.account.balance;
   sink.deliver(buildFrame(request.replyName, {"账号密码正确", name, std::to_string(balance)}), "账号密码正确");
 }
 
@@ -65,8 +73,19 @@ void securityCheck(ServiceContext& ctx, const Request& request, const ReplySink&
   const Lookup found = ctx.store.lookup(name);
   if (found.status == LookupStatus::kFailed) return reply(request, sink, kBusyStatus);
   if (found.status == LookupStatus::kMissing) return reply(request, sink, "账号不存在");
-  if (found.account.question != untilNul(request.fields[1])) return reply(request, sink, "安全问题错误");
-  if (!verifySecret(found.account.answerHash, untilNul(request.fields[2]))) return reply(request, sink, "安全答案错误");
+  // A wrong question and a wrong answer both count, so neither can be
+  // guessed on its own faster than the back-off allows.
+  const auto now = FailureGate::Clock::now();
+  if (!ctx.checkFailures.open(name, now)) return reply(request, sink, kBusyStatus);
+  if (found.account.question != untilNul(request.fields[1])) {
+    ctx.checkFailures.failed(name, now);
+    return reply(request, sink, "安全问题错误");
+  }
+  if (!verifySecret(found.account.answerHash, untilNul(request.fields[2]))) {
+    ctx.checkFailures.failed(name, now);
+    return reply(request, sink, "安全答案错误");
+  }
+  ctx.checkFailures.succeeded(name);
   ctx.sessions.markVerified(sink.conn(), name, SessionRegistry::Clock::now());
   reply(request, sink, "账号安全问答验证通过");
 }

@@ -23,6 +23,8 @@ CREATE INDEX IF NOT EXISTS accounts_by_machine ON accounts(machine_code);
 CREATE TABLE IF NOT EXISTS free_use (
   account TEXT NOT NULL, day TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY (account, day));
 CREATE TABLE IF NOT EXISTS public_use (day TEXT PRIMARY KEY NOT NULL, count INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS registrations (
+  address TEXT NOT NULL, day TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY (address, day));
 CREATE TABLE IF NOT EXISTS feedback (
   id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL, account TEXT NOT NULL, text BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS releases (
@@ -108,7 +110,7 @@ int64_t SqliteStore::countByMachine(const std::string& machineCode) {
   return countByMachineLocked(machineCode);
 }
 
-CreateResult SqliteStore::create(const AccountRecord& a, int machineLimit) {
+CreateResult SqliteStore::create(const AccountRecord& a, int machineLimit, const RegistrationSource& source) {
   std::lock_guard lock(mutex_);
   if (!exec("BEGIN IMMEDIATE")) return CreateResult::kFailed;
   auto finish = [this](CreateResult r) {
@@ -120,6 +122,17 @@ CreateResult SqliteStore::create(const AccountRecord& a, int machineLimit) {
     const int64_t count = countByMachineLocked(a.machineCode);
     if (count < 0) return finish(CreateResult::kFailed);
     if (count >= machineLimit) return finish(CreateResult::kLimitReached);
+  }
+  if (!source.address.empty()) {
+    Statement count(db_, "SELECT COALESCE(SUM(count), 0) FROM registrations WHERE address = ?1 AND day = ?2");
+    count.bindText(1, source.address).bindText(2, source.day);
+    if (count.step() != SQLITE_ROW) return finish(CreateResult::kFailed);
+    if (count.integer(0) >= source.limit) return finish(CreateResult::kLimitReached);
+    Statement add(db_,
+                  "INSERT INTO registrations (address, day, count) VALUES (?1, ?2, 1) "
+                  "ON CONFLICT(address, day) DO UPDATE SET count = count + 1");
+    add.bindText(1, source.address).bindText(2, source.day);
+    if (add.step() != SQLITE_DONE) return finish(CreateResult::kFailed);
   }
   Statement s(db_,
               "INSERT INTO accounts (name, password_hash, question, answer_hash, balance, machine_code, created_at) "

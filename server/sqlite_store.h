@@ -21,7 +21,7 @@ class SqliteStore final : public AccountStore {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   Lookup lookup(const std::string& name) override;
-  CreateResult create(const AccountRecord& account, int machineLimit) override;
+  CreateResult create(const AccountRecord& account, int machineLimit, const RegistrationSource& source) override;
   int64_t countByMachine(const std::string& machineCode) override;
   bool setPasswordHash(const std::string& name, const std::string& hash) override;
   std::optional<int64_t> topUp(const std::string& name, int64_t amount) override;

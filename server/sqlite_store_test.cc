@@ -44,10 +44,10 @@ TEST(ChargeRule, Decisions) {
 }
 
 TEST_F(SqliteStoreTest, CreateLookupAndMachineLimit) {
-  EXPECT_EQ(store_->create(account("alice123", 5), 2), CreateResult::kCreated);
-  EXPECT_EQ(store_->create(account("alice123", 5, "M2"), 2), CreateResult::kTaken);
-  EXPECT_EQ(store_->create(account("bob12345", 5), 2), CreateResult::kCreated);
-  EXPECT_EQ(store_->create(account("carol123", 5), 2), CreateResult::kLimitReached);
+  EXPECT_EQ(store_->create(account("alice123", 5), 2, {}), CreateResult::kCreated);
+  EXPECT_EQ(store_->create(account("alice123", 5, "M2"), 2, {}), CreateResult::kTaken);
+  EXPECT_EQ(store_->create(account("bob12345", 5), 2, {}), CreateResult::kCreated);
+  EXPECT_EQ(store_->create(account("carol123", 5), 2, {}), CreateResult::kLimitReached);
   EXPECT_EQ(store_->countByMachine("M1"), 2);
   const Lookup a = store_->lookup("alice123");
   ASSERT_EQ(a.status, LookupStatus::kFound);
@@ -59,8 +59,20 @@ TEST_F(SqliteStoreTest, CreateLookupAndMachineLimit) {
   EXPECT_EQ(store_->lookup("alice123").account.passwordHash, "$argon2id$new");
 }
 
+TEST_F(SqliteStoreTest, RegistrationsPerAddressAndDay) {
+  const RegistrationSource home{"10.0.0.1", "2026-01-01", 2};
+  EXPECT_EQ(store_->create(account("user0001", 5, "A1"), 9, home), CreateResult::kCreated);
+  EXPECT_EQ(store_->create(account("user0001", 5, "A2"), 9, home), CreateResult::kTaken);  // not counted
+  EXPECT_EQ(store_->create(account("user0002", 5, "A3"), 9, home), CreateResult::kCreated);
+  EXPECT_EQ(store_->create(account("user0003", 5, "A4"), 9, home), CreateResult::kLimitReached);
+  EXPECT_EQ(store_->create(account("user0003", 5, "A4"), 9, {"10.0.0.2", "2026-01-01", 2}), CreateResult::kCreated);
+  EXPECT_EQ(store_->create(account("user0004", 5, "A5"), 9, {"10.0.0.1", "2026-01-02", 2}), CreateResult::kCreated);
+  EXPECT_EQ(store_->lookup("user0003").status, LookupStatus::kFound);
+  EXPECT_EQ(store_->listAccounts().size(), 4u);
+}
+
 TEST_F(SqliteStoreTest, TopUpKeepsTheBalanceInRange) {
-  ASSERT_EQ(store_->create(account("alice123", 5), 9), CreateResult::kCreated);
+  ASSERT_EQ(store_->create(account("alice123", 5), 9, {}), CreateResult::kCreated);
   EXPECT_EQ(store_->topUp("alice123", 10), 15);
   EXPECT_EQ(store_->topUp("alice123", -15), 0);
   EXPECT_FALSE(store_->topUp("alice123", -1));
@@ -69,8 +81,8 @@ TEST_F(SqliteStoreTest, TopUpKeepsTheBalanceInRange) {
 }
 
 TEST_F(SqliteStoreTest, ChargingAcrossAllowances) {
-  ASSERT_EQ(store_->create(account("alice123", 10), 9), CreateResult::kCreated);
-  ASSERT_EQ(store_->create(account("bob12345", 0), 9), CreateResult::kCreated);
+  ASSERT_EQ(store_->create(account("alice123", 10), 9, {}), CreateResult::kCreated);
+  ASSERT_EQ(store_->create(account("bob12345", 0), 9, {}), CreateResult::kCreated);
   const ChargeRule rule{1, 2, 4};
   const std::string day = "2026-01-01";
   EXPECT_EQ(store_->previewCharge("alice123", day, rule), ChargeResult::kFree);
@@ -120,17 +132,17 @@ class FileSizeCap {
 };
 
 TEST_F(SqliteStoreTest, FailedCommitsAreRolledBackAndReportedAsFailures) {
-  ASSERT_EQ(store_->create(account("alice123", 50), 3), CreateResult::kCreated);
+  ASSERT_EQ(store_->create(account("alice123", 50), 3, {}), CreateResult::kCreated);
   const auto walSize = std::filesystem::file_size(dir_ + "/t.db-wal");
   const ChargeRule paid{0, 0, 4};
   {
     FileSizeCap cap(walSize);
-    EXPECT_EQ(store_->create(account("bob12345", 50), 3), CreateResult::kFailed);
+    EXPECT_EQ(store_->create(account("bob12345", 50), 3, {}), CreateResult::kFailed);
     EXPECT_EQ(store_->charge("alice123", "2026-01-01", paid), ChargeResult::kFailed);
   }
   // Nothing of the failed writes is left behind, and later writes are
   // committed: another connection sees them.
-  ASSERT_EQ(store_->create(account("carol123", 50), 3), CreateResult::kCreated);
+  ASSERT_EQ(store_->create(account("carol123", 50), 3, {}), CreateResult::kCreated);
   EXPECT_EQ(store_->charge("alice123", "2026-01-01", paid), ChargeResult::kCharged);
   EXPECT_EQ(store_->topUp("alice123", 10), 56);
   std::string error;
