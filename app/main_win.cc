@@ -6,6 +6,7 @@
 
 #include "account/login_window_win.h"
 #include "app/window_thread_win.h"
+#include "info/info_windows_win.h"
 #include "link/build_settings.h"
 #include "link/wait_platform_win.h"
 #include "recognition/recognition_win.h"
@@ -25,6 +26,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   molan::installWin32WaitPlatform(molan::buildSettings().pollUnitMs);
   molan::account::registerAccounts();
   molan::recognition::registerRecognition();
+  molan::info::registerInformation();
 
   HWND mainWindow = molan::shell::createMainWindow(instance, showCommand);
   if (!mainWindow) return 0;

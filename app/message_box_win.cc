@@ -14,6 +14,7 @@ UINT iconFlag(MessageIcon icon) {
     case MessageIcon::Warning: return MB_ICONWARNING;
     case MessageIcon::Error: return MB_ICONERROR;
     case MessageIcon::Question: return MB_ICONQUESTION;
+    case MessageIcon::None: return 0;
   }
   return 0;
 }

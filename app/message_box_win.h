@@ -9,7 +9,7 @@
 
 namespace molan::win {
 
-enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageIcon { Information, Warning, Error, Question, None };
 
 // One OK button. An empty title shows "信息：".
 void showMessage(BytesView text, BytesView title, MessageIcon icon);

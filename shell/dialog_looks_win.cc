@@ -87,7 +87,9 @@ void drawAccentButton(const DRAWITEMSTRUCT& item) {
   GetWindowTextW(item.hwndItem, text, 64);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));
-  const win::SelectObjectScope font(dc, theme::uiFont(16, FW_SEMIBOLD));
+  // Buttons lower than 32 pixels (the share window's 24-pixel ones) take a smaller face.
+  const bool low = item.rcItem.bottom - item.rcItem.top < 32;
+  const win::SelectObjectScope font(dc, theme::uiFont(low ? 13 : 16, FW_SEMIBOLD));
   RECT r = item.rcItem;
   DrawTextW(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (item.itemState & ODS_FOCUS) {

@@ -1,0 +1,51 @@
+// MessageWindow ("消息"): the place for messages to the user. It sends no
+// request and its view stays empty.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+
+#include "account/login_state.h"
+#include "app/message_box_win.h"
+#include "app/theme_win.h"
+#include "info/info_windows_win.h"
+#include "info/text_view_win.h"
+#include "shell/dialog_frame_win.h"
+#include "shell/shadow_win.h"
+
+namespace molan::info {
+namespace {
+
+constexpr int kIdView = 200;
+
+constexpr std::array<win::ControlSpec, 1> kControls = {{
+    {L"超级编辑框_消息", WC_EDITW,
+     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 8, 56, 584, 336, L"",
+     kIdView},
+}};
+
+void onCreated(HWND window) {
+  const HWND view = shell::dialogControl(window, kIdView);
+  shell::AttachFrameBorder(view, win::theme::kFrameBorder);
+  makeDialogTextView(view);
+}
+
+constexpr shell::DialogHandlers kHandlers{.created = onCreated};
+constexpr shell::DialogSpec kSpec{kMessageWindowClass, L"消息", 600, 400, shell::accountStrip(576), kControls, 0,
+                                  false};
+
+}  // namespace
+
+HWND openMessageWindow(HWND owner) {
+  if (loginState().account.empty()) {
+    win::showInfo("登录后才能接收并查看消息");
+    return nullptr;
+  }
+  if (const HWND open = findOwnWindow(kMessageWindowClass)) {
+    SetForegroundWindow(open);
+    return open;
+  }
+  return shell::openDialog(owner, kSpec, kHandlers);
+}
+
+}  // namespace molan::info

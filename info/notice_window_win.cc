@@ -1,0 +1,80 @@
+// NoticeWindow ("公告"): fetches the announcement on every opening and shows
+// it. The reply handler runs on the network thread and writes the view
+// through the window thread.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+
+#include "app/control_names_win.h"
+#include "app/message_box_win.h"
+#include "app/window_thread_win.h"
+#include "info/info_windows_win.h"
+#include "info/notice_reply.h"
+#include "info/text_view_win.h"
+#include "link/reply_dispatch.h"
+#include "link/reply_mailbox.h"
+#include "link/reply_waiter.h"
+#include "link/server_link_win.h"
+#include "shell/dialog_frame_win.h"
+
+namespace molan::info {
+namespace {
+
+constexpr int kIdView = 200;
+
+constexpr std::array<win::ControlSpec, 1> kControls = {{
+    {L"超级编辑框_公告", WC_EDITW,
+     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 8, 56, 584, 336, L"",
+     kIdView},
+}};
+
+void onCreated(HWND window) {
+  const HWND view = shell::dialogControl(window, kIdView);
+  SendMessageW(view, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(6, 6));
+  makeDialogTextView(view);
+}
+
+constexpr shell::DialogHandlers kHandlers{.created = onCreated};
+constexpr shell::DialogSpec kSpec{kNoticeWindowClass, L"公告", 600, 400, shell::accountStrip(576), kControls, 0, false};
+
+// The request and its wait; the reply handler fills the view.
+void fetchAnnouncement() {
+  if (!ServerLink::send(buildNoticeRequest())) return;  // link not usable: the view stays empty
+  if (!ReplyWaiter::wait(kNoticeReplyName, kNoticeWaitPolls)) win::showWarning(kNoticeNoReplyMessage);
+  replyMailbox().clear();
+}
+
+// Network thread.
+void onNoticeReply(const Bytes& reply) {
+  switch (noticeStatusOf(reply)) {
+    case NoticeStatus::Busy: win::showInfo("服务器网络繁忙，请稍后重试"); break;
+    case NoticeStatus::Announcement: {
+      const Bytes text = withCrLfLineBreaks(announcementOf(reply));
+      win::runOnWindowThread([&text] {
+        if (const HWND window = findOwnWindow(kNoticeWindowClass)) {
+          win::setWindowTextGbk(shell::dialogControl(window, kIdView), text);
+        }
+      });
+      break;
+    }
+    case NoticeStatus::Other: break;
+  }
+  replyMailbox().set(kNoticeReplyName);
+}
+
+}  // namespace
+
+HWND openNoticeWindow(HWND owner) {
+  if (const HWND open = findOwnWindow(kNoticeWindowClass)) {
+    SetForegroundWindow(open);
+    return open;
+  }
+  const HWND window = shell::openDialog(owner, kSpec, kHandlers);
+  if (window) fetchAnnouncement();
+  return IsWindow(window) ? window : nullptr;
+}
+
+void registerNoticeReply() { replyDispatch().setHandler(kNoticeReplyName, onNoticeReply); }
+
+}  // namespace molan::info
