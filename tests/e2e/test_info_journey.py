@@ -1,0 +1,96 @@
+"""The announcement and feedback against the real server: molan-server sends
+the announcement configured on it, which NoticeWindow shows exactly; feedback
+from a logged-in user is stored, and `molan-server admin list-feedback` shows
+it character for character."""
+import re
+import sqlite3
+import subprocess
+import time
+
+import pytest
+
+from harness import paths
+from harness.script_server import CLIENT_PORT
+from harness.waiting import wait_for
+
+MAIN = "墨澜"
+MENU = ["公告", "版本升级", "反馈留言", "设置", "关于"]
+ANNOUNCEMENT = ["【墨澜公告】", "1. 今晚 22:00 至 23:00 服务器维护，期间无法识别。", "2. 高精度识别已支持竖排文字。", "",
+                "感谢您的支持！"]
+FEEDBACK = "截图识别很好用。\r\n希望增加表格识别！"
+
+
+@pytest.fixture
+def molan_server(port_lock, tmp_path):
+    exe = paths.find_output(paths.native_build(), "molan-server")
+    if exe is None:
+        pytest.skip("molan-server is not built; run scripts/build")
+    data = tmp_path / "server-data"
+    notice = tmp_path / "announcement.txt"
+    notice.write_text("\n".join(ANNOUNCEMENT), encoding="utf-8")  # the server sends it as GBK with CR LF
+    subprocess.run([exe, "admin", "--data", data, "create-account", "notice01", "notice2026", "10"],
+                   check=True, capture_output=True)
+    log = tmp_path / "server.log"
+    process = subprocess.Popen([exe, "--data", data, "--port", str(CLIENT_PORT), "--announcement", notice],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(log, "wb"))
+    deadline = time.monotonic() + 60
+    while b"listening" not in log.read_bytes():
+        assert process.poll() is None, log.read_text(errors="replace")
+        assert time.monotonic() < deadline, "molan-server did not start"
+        time.sleep(0.1)
+    yield exe, data
+    process.terminate()
+    process.wait(40)
+
+
+def unescape(text: str) -> str:
+    """list-feedback prints control characters escaped (\\r, \\n, \\t, \\xNN, \\\\) so that
+    a message cannot forge lines of its output; this turns them back."""
+    names = {"r": "\r", "n": "\n", "t": "\t", "\\": "\\"}
+    return re.sub(r"\\(x[0-9A-Fa-f]{2}|[rnt\\])",
+                  lambda m: names.get(m.group(1)) or chr(int(m.group(1)[1:], 16)), text)
+
+
+@pytest.mark.time_limit(300)
+def test_announcement_and_feedback_with_the_real_server(driver, client, molan_server):
+    exe, data = molan_server
+    client.start()
+    driver.wait_window(MAIN, timeout_ms=60000)
+
+    driver.click(MAIN, "图形按钮_综合")
+    driver.menu(MENU, "公告")
+    driver.wait_window("公告")
+    expected = "\r\n".join(ANNOUNCEMENT)
+    assert driver.wait_text("公告", "超级编辑框_公告", expected, timeout_s=20) == expected
+    driver.screenshot("notice-from-server")
+    driver.close("公告")
+
+    driver.click(MAIN, "超级按钮_登录")
+    driver.wait_window("登录")
+    driver.set_text("登录", "编辑框_账号", "notice01")
+    driver.set_text("登录", "编辑框_密码", "notice2026")
+    driver.click("登录", "超级按钮_登录")
+    driver.wait_gone("登录", timeout_ms=30000)
+    wait_for(lambda: driver.get_text(MAIN, "透明标签_账户") == "notice01", what="the login")
+
+    driver.click(MAIN, "图形按钮_综合")
+    driver.menu(MENU, "反馈留言")
+    driver.wait_window("反馈留言")
+    driver.set_text("反馈留言", "编辑框_留言", FEEDBACK)
+    driver.click("反馈留言", "超级按钮_确定")
+    box = driver.msgbox(timeout_ms=30000)
+    assert (box["text"], box["title"]) == ("反馈留言已成功提交", "提示")
+    driver.msgbox_press("1")
+    driver.wait_gone("反馈留言")
+
+    listed = subprocess.run([exe, "admin", "--data", data, "list-feedback"], check=True, capture_output=True).stdout
+    entries = [e for e in listed.decode("utf-8").split("\n\n") if e.strip()]
+    assert len(entries) == 1
+    header, _, text = entries[0].partition("\n")
+    assert "notice01" in header
+    # Printed raw, the message is the entry's text as it is; printed escaped, it decodes to it.
+    assert text == FEEDBACK or unescape(text) == FEEDBACK, text
+    # And what is stored is the GBK message as typed, byte for byte.
+    with sqlite3.connect(data / "molan.db") as db:
+        stored = db.execute("SELECT account, text FROM feedback").fetchall()
+    assert stored == [("notice01", FEEDBACK.encode("gbk"))]
