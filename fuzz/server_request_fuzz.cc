@@ -1,0 +1,30 @@
+// molan-server's request parser on any deciphered frame: a frame it takes
+// begins with the tags and its command, ends with the separator, and every
+// field but the feedback message is free of separators.
+#include "fuzz/fuzz_check.h"
+#include "link/frame.h"
+#include "server/request.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const molan::BytesView frame(reinterpret_cast<const char*>(data), size);
+  const auto request = molan::server::parseRequest(frame);
+  if (!request) return 0;
+  const molan::Bytes head = molan::Bytes(molan::kFrameTags) + request->name + molan::Bytes(molan::kSeparator);
+  FUZZ_CHECK(frame.substr(0, head.size()) == head);
+  FUZZ_CHECK(frame.size() >= head.size() + molan::kSeparator.size() || request->fields.empty());
+  FUZZ_CHECK(frame.substr(frame.size() - molan::kSeparator.size()) == molan::kSeparator);
+  FUZZ_CHECK(request->replyName == molan::replyNameOf(request->name));
+  if (request->command == molan::server::Command::kRecognize) FUZZ_CHECK(request->kindIndex >= 0 && request->kindIndex < 4);
+  if (request->command == molan::server::Command::kFeedback) {
+    FUZZ_CHECK(request->fields.size() == 1);
+    return 0;
+  }
+  // The fields put back together are the frame.
+  molan::Bytes rebuilt = head;
+  for (const auto& field : request->fields) {
+    FUZZ_CHECK(field.find(molan::kSeparator) == molan::Bytes::npos);
+    rebuilt += field + molan::Bytes(molan::kSeparator);
+  }
+  FUZZ_CHECK(rebuilt == frame);
+  return 0;
+}
