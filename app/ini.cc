@@ -79,6 +79,14 @@ Bytes storedValue(BytesView value) {
   return out;
 }
 
+// What completes a last line that has no line feed. The reader already takes
+// a final CR as the start of a CR LF line end, so after one only the LF is
+// added; adding a whole CR LF would make that CR part of the line's value.
+BytesView missingLineEnd(BytesView c) {
+  if (c.empty() || c.back() == '\n') return {};
+  return c.back() == '\r' ? "\n" : "\r\n";
+}
+
 // Index of the section's header line, and of the line that ends the section.
 struct SectionSpan {
   size_t header;
@@ -118,7 +126,7 @@ std::optional<Bytes> iniSet(BytesView content, BytesView section, BytesView key,
   Bytes out;
   if (!span) {
     out.assign(content);
-    if (!out.empty() && out.back() != '\n') out.append("\r\n");
+    out.append(missingLineEnd(content));
     out.append("[").append(section).append("]\r\n").append(newLine).append("\r\n");
     return out;
   }
@@ -137,7 +145,7 @@ std::optional<Bytes> iniSet(BytesView content, BytesView section, BytesView key,
   }
   const Line& l = lines[after];
   out.assign(content.substr(0, l.next));
-  if (l.next == l.end) out.append("\r\n");  // the last line had no line end
+  if (l.next == content.size()) out.append(missingLineEnd(content));
   out.append(newLine).append("\r\n");
   out.append(content.substr(l.next));
   return out;

@@ -44,6 +44,15 @@ TEST(Ini, SetKeepsEveryOtherByte) {
   EXPECT_EQ(*c, "[s]\r\nk=v\r\n");
   c = iniSet("[s]\r\nk=1", "s", "j", "2");
   EXPECT_EQ(*c, "[s]\r\nk=1\r\nj=2\r\n");
+  // A final bare CR already reads as the start of the last line's end: only
+  // its LF is added, so the value before it stays as it read.
+  for (const char* section : {"s", "t"}) {
+    c = iniSet("[s]\r\nk=1\r", section, "j", "2");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(iniGet(*c, "s", "k"), "1") << section;
+    EXPECT_EQ(iniGet(*c, section, "j"), "2") << section;
+  }
+  EXPECT_EQ(iniSet("[s]\r\nk=1\r", "s", "j", "2"), "[s]\r\nk=1\r\nj=2\r\n");
 }
 
 TEST(Ini, EveryStorableValueReadsBackExactly) {
