@@ -2,14 +2,17 @@
 // series of plain request frames (split at kFrameBreak), each enciphered,
 // packed and fed to a pack decoder in pieces as the event loop gets them,
 // then deciphered, parsed and handed to the services as the loop does,
-// with a real SQLite store (in memory), real worker pools and an engine
-// that checks the picture's header and recognises nothing (fake_ocr_engine.cc).
+// with a real SQLite store (in memory), real worker pools, a configured
+// client release and engines that check and decode the picture as the
+// server does but recognise nothing (fake_engine_set.cc).
 //
 // Every request the parser takes must be answered exactly once, with frames
-// that begin with its reply prefix and fit in a pack; nothing may be
-// answered that was not asked.
+// (streamed ones included) that begin with its reply prefix and fit in a
+// pack; nothing may be answered that was not asked.
 #include <poll.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -17,7 +20,9 @@
 #include "link/frame.h"
 #include "link/link_cipher.h"
 #include "netlib/pack_codec.h"
+#include "server/engine_set.h"
 #include "server/password_hash.h"
+#include "server/release_cache.h"
 #include "server/services.h"
 #include "server/sqlite_store.h"
 
@@ -37,14 +42,26 @@ struct Harness {
   SessionRegistry sessions;
   WorkerPool accountPool{1, 64};
   WorkerPool ocrPool{1, 8};
-  std::vector<std::unique_ptr<OcrEngine>> engines;
+  std::vector<std::unique_ptr<EngineSet>> engines;
+  ReleaseCache releases;
   CompletionQueue completions;
   std::unique_ptr<ServiceContext> ctx;
 
   Harness() {
-    config.maxPicturePixels = 4'000'000;
+    config.maxPicturePixels = 1'000'000;
     config.hashOps = 1;
     config.hashMemKib = 8;
+    config.chunkSize = 1000;
+    // A small client release, so 取推送版本号 and 取新版本客户端 have one to offer.
+    static const std::string clientFile = [] {
+      char name[] = "/tmp/molan-fuzz-client-XXXXXX";
+      const int fd = mkstemp(name);
+      FUZZ_CHECK(fd >= 0);
+      std::ofstream(name, std::ios::binary) << std::string(2500, 'M');
+      return std::string(name);
+    }();
+    config.clientVersion = "1.0.0.2";
+    config.clientFile = clientFile;
     std::string error;
     store = SqliteStore::open(":memory:", &error);
     FUZZ_CHECK(store != nullptr);
@@ -56,9 +73,9 @@ struct Harness {
     account.balance = 100;
     account.machineCode = std::string(32, 'A');
     FUZZ_CHECK(store->create(account, 3) == CreateResult::kCreated);
-    engines.push_back(std::make_unique<OcrEngine>());
+    engines.push_back(std::make_unique<EngineSet>());
     ctx = std::make_unique<ServiceContext>(
-        ServiceContext{config, *store, sessions, accountPool, ocrPool, engines, HashCost{1, 8192}});
+        ServiceContext{config, *store, sessions, accountPool, ocrPool, engines, HashCost{1, 8192}, releases});
   }
   ~Harness() {
     ocrPool.stop();
@@ -131,8 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(answers.emplace(f.seq, std::move(f)).second);
     }
   }
-  for (const auto& [s, f] : answers) {
-    FUZZ_CHECK(!f.frames.empty());
+  for (auto& [s, f] : answers) {
+    FUZZ_CHECK(!f.frames.empty() || f.stream);
+    if (f.stream) {
+      for (int n = 0; auto frame = f.stream->next(); ++n) {
+        FUZZ_CHECK(n < 100000);
+        f.frames.push_back(std::move(*frame));
+      }
+    }
     for (const Bytes& frame : f.frames) {
       FUZZ_CHECK(frame.size() <= kMaxPackSize);
       FUZZ_CHECK(beginsWith(frame, ReplyPrefix(asked.at(s).replyName)));
