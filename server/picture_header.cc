@@ -1,6 +1,7 @@
 #include "server/picture_header.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace molan::server {
 namespace {
@@ -30,9 +31,14 @@ class Reader {
   bool ok_ = true;
 };
 
+// w × h, saturated: a header may announce 2^32 - 1 pixels on each side.
+int64_t area(int64_t w, int64_t h) {
+  return w > std::numeric_limits<int64_t>::max() / h ? std::numeric_limits<int64_t>::max() : w * h;
+}
+
 std::optional<PictureHeader> sized(PictureFormat format, int64_t w, int64_t h, int64_t decoded = -1) {
   if (w <= 0 || h <= 0) return std::nullopt;
-  return PictureHeader{format, w, h, decoded >= 0 ? decoded : w * h};
+  return PictureHeader{format, w, h, decoded >= 0 ? decoded : area(w, h)};
 }
 
 std::optional<PictureHeader> png(Reader& r) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "server/testing/pictures.h"
 
 namespace molan::server {
@@ -35,6 +37,17 @@ TEST(PictureHeader, GifCountsEveryFrameItsDecoderUnpacks) {
   ASSERT_TRUE(many);
   EXPECT_EQ(many->width, 1000);
   EXPECT_EQ(many->decodedPixels, 200 * 1000000);
+}
+
+TEST(PictureHeader, LargestAnnouncedSizeSaturates) {
+  // A PNG header announcing 2^32 - 1 pixels each way (found by fuzzing: the
+  // product overflowed). Its pixel count saturates and the picture is refused.
+  const Bytes png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\xff\xff\xff\xff\xff\xff\xff\xff\x08\0\0\0\0", 29);
+  const auto header = readPictureHeader(png);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->width, 4294967295);
+  EXPECT_EQ(header->height, 4294967295);
+  EXPECT_EQ(header->decodedPixels, std::numeric_limits<int64_t>::max());
 }
 
 TEST(PictureHeader, RefusesUnknownCutShortAndEmpty) {
