@@ -30,6 +30,11 @@ PixPtr decodePicture(BytesView picture, long long maxPixels, OcrFailure* failure
   const auto* data = reinterpret_cast<const l_uint8*>(picture.data());
   PixPtr pix(pixReadMem(data, picture.size()));
   if (!pix) return fail(failure, "：图片无法解码");
+  // Should the decoder ever read a size the header reader did not, the
+  // picture it made goes no further than the limit allows.
+  if (int64_t{pixGetWidth(pix.get())} * pixGetHeight(pix.get()) > header->decodedPixels) {
+    return fail(failure, "：图片尺寸超出限制");
+  }
   if (pixGetSpp(pix.get()) == 4) {
     PixPtr flat(pixRemoveAlpha(pix.get()));
     if (!flat) return fail(failure, "：图片无法解码");

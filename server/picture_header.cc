@@ -131,13 +131,23 @@ std::optional<PictureHeader> tiff(Reader& r, bool little) {
   const size_t ifd = u32(4);
   const uint32_t count = u16(ifd);
   int64_t w = 0, h = 0;
+  int widthTags = 0, lengthTags = 0;
   for (uint32_t i = 0; i < count && r.ok(); ++i) {
     const size_t entry = ifd + 2 + 12 * static_cast<size_t>(i);
     const uint32_t tag = u16(entry), type = u16(entry + 2);
     const int64_t value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
-    if (tag == 256) w = value;
-    if (tag == 257) h = value;
+    if (tag == 256) {
+      w = value;
+      ++widthTags;
+    }
+    if (tag == 257) {
+      h = value;
+      ++lengthTags;
+    }
   }
+  // A repeated width or length leaves the size to the decoder's choice of
+  // entry, which may not be ours: such a directory is refused.
+  if (widthTags > 1 || lengthTags > 1) return std::nullopt;
   return r.ok() ? sized(PictureFormat::kTiff, w, h) : std::nullopt;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "server/testing/pictures.h"
 
@@ -48,6 +50,33 @@ TEST(PictureHeader, LargestAnnouncedSizeSaturates) {
   EXPECT_EQ(header->width, 4294967295);
   EXPECT_EQ(header->height, 4294967295);
   EXPECT_EQ(header->decodedPixels, std::numeric_limits<int64_t>::max());
+}
+
+// A little-endian TIFF directory of SHORT entries (tag, value).
+Bytes tiffWithEntries(std::initializer_list<std::pair<uint16_t, uint16_t>> entries) {
+  Bytes t("II*\0\x08\0\0\0", 8);
+  auto le = [&t](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) t.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  le(static_cast<uint32_t>(entries.size()), 2);
+  for (const auto& [tag, value] : entries) {
+    le(tag, 2);
+    le(3, 2);  // SHORT
+    le(1, 4);
+    le(value, 4);
+  }
+  le(0, 4);
+  return t;
+}
+
+TEST(PictureHeader, TiffWithARepeatedSizeIsRefused) {
+  // Found by fuzzing: the decoder took the first width, the header reader
+  // the last, so a small announced size could hide a large picture.
+  const auto plain = readPictureHeader(tiffWithEntries({{256, 60000}, {257, 4}}));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->width, 60000);
+  EXPECT_FALSE(readPictureHeader(tiffWithEntries({{256, 60000}, {257, 4}, {256, 1}})));
+  EXPECT_FALSE(readPictureHeader(tiffWithEntries({{257, 60000}, {256, 4}, {257, 1}})));
 }
 
 TEST(PictureHeader, RefusesUnknownCutShortAndEmpty) {
