@@ -277,12 +277,16 @@ class Server:
             f.write(os.urandom(4096))
         self.log_path = os.path.join(work, "server.log")
         # Fifty loopback clients are legitimate here: every connection of this
-        # test comes from 127.0.0.1, and each keeps up to three requests in
-        # flight; the recognition and account queues hold them all.
+        # test comes from 127.0.0.1 (so the per-address connection and
+        # registration limits must hold them all), each keeps up to three
+        # requests in flight (the queues hold them all) and may send feedback
+        # with any of its requests.
         options = ["--data", os.path.join(work, "data"), "--port", "0", "--workers", "2",
                    "--queue", str(args.clients * 3 + 16), "--account-queue", str(args.clients * 3 + 64),
                    "--max-per-address", str(args.clients + args.bad_connections + 16),
                    "--connection-jobs", "4", "--hash-ops", "1", "--hash-mem-kib", "64",
+                   "--address-registrations", str(args.clients + args.bad_connections + 16),
+                   "--feedback-per-hour", str(args.requests + 10),
                    "--personal-free", "1000000", "--public-free", "100000000", "--machine-limit", "3",
                    "--announcement", notice, "--client-version", "1.0.0.2", "--client-file", client]
         options += args.server_option
