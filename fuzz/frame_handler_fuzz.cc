@@ -21,6 +21,7 @@
 #include "link/link_cipher.h"
 #include "netlib/pack_codec.h"
 #include "server/engine_set.h"
+#include "server/failure_gate.h"
 #include "server/password_hash.h"
 #include "server/release_cache.h"
 #include "server/services.h"
@@ -44,6 +45,9 @@ struct Harness {
   WorkerPool ocrPool{1, 8};
   std::vector<std::unique_ptr<EngineSet>> engines;
   ReleaseCache releases;
+  // No back-off: an input's outcome must not depend on the inputs before it.
+  FailureGate loginFailures{config.freeFailures, std::chrono::seconds(0), std::chrono::seconds(0)};
+  FailureGate checkFailures{config.freeFailures, std::chrono::seconds(0), std::chrono::seconds(0)};
   CompletionQueue completions;
   std::unique_ptr<ServiceContext> ctx;
 
@@ -72,10 +76,11 @@ struct Harness {
     account.answerHash = hashSecret("answer", HashCost{1, 8192});
     account.balance = 100;
     account.machineCode = std::string(32, 'A');
-    FUZZ_CHECK(store->create(account, 3) == CreateResult::kCreated);
+    FUZZ_CHECK(store->create(account, 3, RegistrationSource{"127.0.0.1", "2026-01-01", 1000}) == CreateResult::kCreated);
     engines.push_back(std::make_unique<EngineSet>());
     ctx = std::make_unique<ServiceContext>(
-        ServiceContext{config, *store, sessions, accountPool, ocrPool, engines, HashCost{1, 8192}, releases});
+        ServiceContext{config, *store, sessions, accountPool, ocrPool, engines, HashCost{1, 8192}, releases,
+                       loginFailures, checkFailures});
   }
   ~Harness() {
     ocrPool.stop();
