@@ -1,5 +1,8 @@
 #include "server/admin.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +20,15 @@ namespace molan::server {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Flushes a file's bytes to the disk before it is renamed into place.
+bool syncFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
 
 int usage(const std::string& message) {
   std::cerr << "molan-server admin: " << message << "\n" << adminHelp();
@@ -90,18 +102,26 @@ int listFeedback(SqliteStore& store) {
   return 0;
 }
 
+// Everything is checked before anything is written; the file is copied to a
+// temporary name and renamed to its version's own place, so a download
+// reading the previous release never sees its bytes change, and only then is
+// the release recorded.
 int publish(SqliteStore& store, const ServerConfig& config, std::vector<std::string> a) {
   bool forced = false;
   std::erase_if(a, [&forced](const std::string& s) { return s == "--forced" ? (forced = true) : false; });
   if (a.size() != 2) return usage("publish VERSION FILE [--forced]");
+  const std::string& version = a[0];
+  if (!isReleaseVersion(version)) return usage("the version must be a.b.c.d, four numbers 0..65535");
   const fs::path source(a[1]);
   const std::string name = source.filename().string();
   std::error_code ec;
-  const fs::path folder = fs::path(config.dataDir) / "clients";
-  fs::create_directories(folder, ec);
-  const fs::path target = folder / name;
-  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
-    std::cerr << "cannot copy " << source << " to " << target << ": " << ec.message() << "\n";
+  const auto size = fs::file_size(source, ec);
+  if (!fs::is_regular_file(source, ec) || ec) {
+    std::cerr << "cannot read " << source << ": not a regular file\n";
+    return 1;
+  }
+  if (size > 0x7FFFFFFF) {
+    std::cerr << source << " is too large to send (" << size << " bytes)\n";
     return 1;
   }
   const auto gbkName = utf8ToGbk(name);
@@ -109,11 +129,29 @@ int publish(SqliteStore& store, const ServerConfig& config, std::vector<std::str
     std::cerr << "the file name " << name << " cannot be sent to the client\n";
     return 1;
   }
-  if (!store.publishRelease({a[0], forced, name, fs::absolute(target).string()})) {
+
+  const fs::path folder = fs::path(config.dataDir) / "clients" / version;
+  fs::create_directories(folder, ec);
+  const fs::path target = folder / name;
+  const fs::path temporary = folder / ("." + name + ".part-" + std::to_string(getpid()));
+  const bool copied = fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec) &&
+                      fs::file_size(temporary, ec) == size && !ec && syncFile(temporary);
+  if (!copied) {
+    std::cerr << "cannot copy " << source << " to " << folder << ": " << (ec ? ec.message() : "short copy") << "\n";
+    fs::remove(temporary, ec);
+    return 1;
+  }
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    std::cerr << "cannot move the copy to " << target << ": " << ec.message() << "\n";
+    fs::remove(temporary, ec);
+    return 1;
+  }
+  if (!store.publishRelease({version, forced, name, fs::absolute(target).string()})) {
     std::cerr << "cannot record the release\n";
     return 1;
   }
-  std::cout << "published " << name << " as version " << a[0] << (forced ? " (forced)" : "") << "\n";
+  std::cout << "published " << name << " as version " << version << (forced ? " (forced)" : "") << "\n";
   return 0;
 }
 

@@ -84,6 +84,21 @@ std::optional<std::vector<Bytes>> downloadReplies(BytesView fileName, BytesView 
   return frames;
 }
 
+bool isReleaseVersion(std::string_view version) {
+  int parts = 0;
+  size_t at = 0;
+  while (at <= version.size()) {
+    const size_t dot = std::min(version.find('.', at), version.size());
+    const std::string_view part = version.substr(at, dot - at);
+    if (part.empty() || part.size() > 5 || (part.size() > 1 && part[0] == '0')) return false;
+    if (!std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (std::stoul(std::string(part)) > 65535) return false;
+    ++parts;
+    at = dot + 1;
+  }
+  return parts == 4;
+}
+
 Bytes announcementReply(BytesView gbkText) {
   Bytes text;
   text.reserve(gbkText.size());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/bytes.h"
@@ -41,6 +42,11 @@ class DownloadSeries final : public FrameStream {
   size_t at_ = 0;
   Stage stage_ = Stage::kPrepare;
 };
+
+// A release version as published: four decimal numbers 0..65535 joined by
+// dots (a.b.c.d, the four parts of an executable's FileVersion), no leading
+// zeros, no signs or blanks.
+bool isReleaseVersion(std::string_view version);
 
 // The announcement reply: status, then the text with no separator after it.
 // The text loses NUL bytes and separators (the client shows only what follows

@@ -58,6 +58,16 @@ TEST(ContentFrames, DownloadSeriesEndsAndRefusesWhatTheListRefuses) {
   EXPECT_FALSE(DownloadSeries::make("a/b.exe", std::make_shared<const Bytes>("x"), 2));
 }
 
+TEST(ContentFrames, ReleaseVersionsAreFourNumbers) {
+  for (const char* good : {"1.0.0.3", "0.0.0.0", "65535.65535.65535.65535", "2.10.300.4000"}) {
+    EXPECT_TRUE(isReleaseVersion(good)) << good;
+  }
+  for (const char* bad : {"", "1.0.0", "1.0.0.3.1", "1.0.0.x", "1..0.0", "1.0.0.", ".1.0.0", "65536.0.0.0", "01.0.0.0",
+                          "1.0.0.-3", "1.0.0.+3", " 1.0.0.3", "1.0.0.3 ", "1.0.0.3\n"}) {
+    EXPECT_FALSE(isReleaseVersion(bad)) << bad;
+  }
+}
+
 TEST(ContentFrames, AnnouncementTextEndsTheFrame) {
   EXPECT_EQ(announcementReply("第一行\n第二行\r\n"),
             Bytes("青柯<||||>墨澜<||||>取公告返回<||||>开始发送公告文件<||||>第一行\r\n第二行\r\n"));

@@ -146,9 +146,7 @@ TEST(ContentProtocol, OneDownloadInFlightPerConnectionReadOncePerRelease) {
 
   // The release was read when first offered; later downloads send those bytes
   // even if the stored file is damaged on disk meanwhile.
-  for (const auto& entry : std::filesystem::directory_iterator(server.dataDir() + "/clients")) {
-    std::filesystem::resize_file(entry.path(), 10);
-  }
+  std::filesystem::resize_file(server.dataDir() + "/clients/1.0.0.5/MoLan_1.0.0.5.exe", 10);
   ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
   EXPECT_EQ(receiveDownload(c), client);
   std::filesystem::remove_all(dir);
@@ -175,6 +173,47 @@ TEST(ContentProtocol, FeedbackIsBoundedAndShownSafely) {
   EXPECT_NE(listed.find(testing::utf8(u8"清屏\\x1B[2J\\x1B]0;标题\\x07第一行\n第二行")), std::string::npos)
       << listed;
   EXPECT_NE(listed.find(std::string(40, 'y')), std::string::npos);
+}
+
+TEST(ContentProtocol, PublishChecksFirstAndNeverRewritesAServedFile) {
+  const std::string dir = testing::makeTempDir();
+  ServerProcess server({"--chunk-size", "4096"});
+  ASSERT_TRUE(server.running()) << server.log();
+  TestClient c(server.port());
+  const Bytes first(20000, 'A');
+  writeFile(dir + "/MoLan.exe", first);
+  ASSERT_EQ(server.admin({"publish", "1.0.0.3", dir + "/MoLan.exe"}), 0) << server.adminOutput();
+  const Bytes version3 = buildFrame("取推送版本号返回", {"客户端最新版本：1.0.0.3", "是否强制更新：否"});
+  EXPECT_EQ(c.request(buildFrame("取推送版本号")), version3);
+  ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
+  ASSERT_EQ(receiveDownload(c), first);
+
+  // Refused before anything is written: the served release stays as it was.
+  writeFile(dir + "/MoLan.exe", Bytes(30000, 'B'));
+  for (const char* bad : {"1.0.0", "1.0.0.3.1", "1.0.0.x", "v1.0.0.4", "70000.0.0.0"}) {
+    EXPECT_NE(server.admin({"publish", bad, dir + "/MoLan.exe"}), 0) << bad;
+  }
+  EXPECT_NE(server.admin({"publish", "1.0.0.4", dir + "/missing.exe"}), 0);
+  EXPECT_NE(server.admin({"publish", "1.0.0.4", dir}), 0);
+  EXPECT_EQ(c.request(buildFrame("取推送版本号")), version3);
+  ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
+  EXPECT_EQ(receiveDownload(c), first);
+
+  // A new version under the same file name gets its own file; the old one is untouched.
+  ASSERT_EQ(server.admin({"publish", "1.0.0.4", dir + "/MoLan.exe", "--forced"}), 0) << server.adminOutput();
+  EXPECT_EQ(c.request(buildFrame("取推送版本号")),
+            buildFrame("取推送版本号返回", {"客户端最新版本：1.0.0.4", "是否强制更新：是"}));
+  ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
+  EXPECT_EQ(receiveDownload(c), Bytes(30000, 'B'));
+  std::ifstream old(server.dataDir() + "/clients/1.0.0.3/MoLan.exe", std::ios::binary);
+  EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), first);
+
+  // Publishing a version again replaces its file whole, and the server sends the new bytes.
+  writeFile(dir + "/MoLan.exe", Bytes(25000, 'C'));
+  ASSERT_EQ(server.admin({"publish", "1.0.0.4", dir + "/MoLan.exe"}), 0) << server.adminOutput();
+  ASSERT_TRUE(c.send(buildFrame("取新版本客户端")));
+  EXPECT_EQ(receiveDownload(c), Bytes(25000, 'C'));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ContentProtocol, NothingConfigured) {

@@ -1,5 +1,7 @@
 #include "server/release_cache.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,9 +37,14 @@ std::shared_ptr<const ClientRelease> ReleaseCache::current(AccountStore& store, 
   } else {
     return nullptr;
   }
-  if (!loaded_ || !sameRecord(record, key_)) {
+  struct stat st {};
+  const bool found = ::stat(record.path.c_str(), &st) == 0;
+  const bool sameFile = !found || (st.st_dev == device_ && st.st_ino == inode_);
+  if (!loaded_ || !sameRecord(record, key_) || !sameFile) {
     release_ = load(record);
     key_ = record;
+    device_ = found ? st.st_dev : 0;
+    inode_ = found ? st.st_ino : 0;
     // A file that could not be read is tried again on the next request.
     loaded_ = release_ != nullptr;
   }

@@ -23,12 +23,14 @@ class ReleaseCache {
  public:
   // The release to offer, or nothing when none is set or its file cannot be
   // read or named in GBK. The file is read again only when a different
-  // release is recorded (published files are never rewritten in place; a
-  // configured `client-file` is read once per server run).
+  // release is recorded or another file has been renamed into its place (as
+  // `admin publish` does); bytes changed in place are not seen, and a file
+  // removed after it was read is still offered from memory.
   std::shared_ptr<const ClientRelease> current(AccountStore& store, const ServerConfig& config);
 
  private:
   ReleaseRecord key_;
+  unsigned long long device_ = 0, inode_ = 0;  // the file read: a file renamed into its place is new
   bool loaded_ = false;
   std::shared_ptr<const ClientRelease> release_;
 };
