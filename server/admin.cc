@@ -97,7 +97,7 @@ int listAccounts(SqliteStore& store) {
 int listFeedback(SqliteStore& store) {
   for (const auto& f : store.listFeedback()) {
     std::printf("#%lld %s %s\n%s\n\n", static_cast<long long>(f.id), timeText(f.time).c_str(),
-                f.account.empty() ? "(not logged in)" : f.account.c_str(), printable(f.text, true).c_str());
+                f.account.empty() ? "(not logged in)" : f.account.c_str(), printableMessage(f.text).c_str());
   }
   return 0;
 }

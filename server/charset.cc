@@ -42,16 +42,15 @@ std::optional<Bytes> utf8ToGbk(std::string_view utf8) { return convert("GBK", "U
 
 namespace {
 
-std::string escapeControls(std::string_view text, bool keepLineBreaks) {
+std::string escapeControls(std::string_view text, bool message) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     char buf[8];
-    if (keepLineBreaks && (b == '\n' || b == '\t')) {
-      out += static_cast<char>(b);
-    } else if (keepLineBreaks && b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      continue;  // CR LF: the LF makes the break
+    if (message && (b == '\r' || b == '\n' || b == '\t' || b == '\\')) {
+      out += '\\';
+      out += b == '\r' ? 'r' : b == '\n' ? 'n' : b == '\t' ? 't' : '\\';
     } else if (b < 0x20 || b == 0x7F) {
       std::snprintf(buf, sizeof buf, "\\x%02X", b);
       out += buf;
@@ -66,14 +65,12 @@ std::string escapeControls(std::string_view text, bool keepLineBreaks) {
   return out;
 }
 
-}  // namespace
-
-std::string printable(BytesView gbk, bool keepLineBreaks) {
-  if (auto utf8 = gbkToUtf8(gbk)) return escapeControls(*utf8, keepLineBreaks);
+std::string printableAs(BytesView gbk, bool message) {
+  if (auto utf8 = gbkToUtf8(gbk)) return escapeControls(*utf8, message);
   std::string out;
   for (const char c : gbk) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) {
+    if (b >= 0x20 && b < 0x7F && !(message && c == '\\')) {
       out += c;
     } else {
       char buf[8];
@@ -83,5 +80,11 @@ std::string printable(BytesView gbk, bool keepLineBreaks) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string printable(BytesView gbk) { return printableAs(gbk, false); }
+
+std::string printableMessage(BytesView gbk) { return printableAs(gbk, true); }
 
 }  // namespace molan::server

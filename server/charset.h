@@ -14,8 +14,11 @@ std::optional<Bytes> utf8ToGbk(std::string_view utf8);
 // For logs and the operator's terminal: the UTF-8 form, or the bytes with
 // every non-ASCII byte as \xNN when they are not GBK. Control characters
 // never pass raw (they could drive the terminal): C0 and DEL as \xNN, C1 as
-// \u00NN. With `keepLineBreaks`, CR LF and LF become a line break and TAB
-// stays.
-std::string printable(BytesView gbk, bool keepLineBreaks = false);
+// \u00NN.
+std::string printable(BytesView gbk);
+// A user's message on one line of output: as printable(), with CR, LF and
+// TAB as \r, \n, \t and the backslash itself as \\, so the message cannot
+// forge lines of the listing and its text can be recovered exactly.
+std::string printableMessage(BytesView gbk);
 
 }  // namespace molan::server

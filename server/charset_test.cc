@@ -14,17 +14,18 @@ TEST(Charset, GbkAndUtf8BothWays) {
 TEST(Charset, PrintableNeverPassesControlCharacters) {
   struct Case {
     Bytes gbk;
-    bool keepLineBreaks;
-    std::string shown;
+    std::string shown, asMessage;
   } cases[] = {
-      {"ok", false, "ok"},
-      {Bytes("a\x1B[2Jb\x07\x7F", 8), false, "a\\x1B[2Jb\\x07\\x7F"},
-      {"line1\r\nline2\n\tend", false, "line1\\x0D\\x0Aline2\\x0A\\x09end"},
-      {"line1\r\nline2\n\tend\rx", true, "line1\nline2\n\tend\\x0Dx"},
-      {Bytes("x\0y", 3), true, "x\\x00y"},
-      {Bytes("\xFF\x1B", 2), true, "\\xFF\\x1B"},  // not GBK: every byte outside ASCII text escaped
+      {"ok", "ok", "ok"},
+      {Bytes("a\x1B[2Jb\x07\x7F", 8), "a\\x1B[2Jb\\x07\\x7F", "a\\x1B[2Jb\\x07\\x7F"},
+      {"line1\r\nline2\n\tend\\", "line1\\x0D\\x0Aline2\\x0A\\x09end\\", "line1\\r\\nline2\\n\\tend\\\\"},
+      {Bytes("x\0y", 3), "x\\x00y", "x\\x00y"},
+      {Bytes("\xFF\x1B\\", 3), "\\xFF\\x1B\\", "\\xFF\\x1B\\x5C"},  // not GBK: bytes escaped
   };
-  for (const auto& c : cases) EXPECT_EQ(printable(c.gbk, c.keepLineBreaks), c.shown) << c.shown;
+  for (const auto& c : cases) {
+    EXPECT_EQ(printable(c.gbk), c.shown) << c.shown;
+    EXPECT_EQ(printableMessage(c.gbk), c.asMessage) << c.asMessage;
+  }
 }
 
 }  // namespace

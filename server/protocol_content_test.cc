@@ -170,7 +170,7 @@ TEST(ContentProtocol, FeedbackIsBoundedAndShownSafely) {
   const std::string listed = server.adminOutput();
   EXPECT_EQ(listed.find('\x1B'), std::string::npos) << listed;
   EXPECT_EQ(listed.find('\x07'), std::string::npos) << listed;
-  EXPECT_NE(listed.find(testing::utf8(u8"清屏\\x1B[2J\\x1B]0;标题\\x07第一行\n第二行")), std::string::npos)
+  EXPECT_NE(listed.find(testing::utf8(u8"清屏\\x1B[2J\\x1B]0;标题\\x07第一行\\r\\n第二行\n")), std::string::npos)
       << listed;
   EXPECT_NE(listed.find(std::string(40, 'y')), std::string::npos);
 }
