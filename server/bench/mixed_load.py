@@ -284,6 +284,7 @@ class Server:
         options = ["--data", os.path.join(work, "data"), "--port", "0", "--workers", "2",
                    "--queue", str(args.clients * 3 + 16), "--account-queue", str(args.clients * 3 + 64),
                    "--max-per-address", str(args.clients + args.bad_connections + 16),
+                   "--address-registrations", str(args.clients + args.bad_connections + 16),
                    "--connection-jobs", "4", "--hash-ops", "1", "--hash-mem-kib", "64",
                    "--address-registrations", str(args.clients + args.bad_connections + 16),
                    "--feedback-per-hour", str(args.requests + 10),
