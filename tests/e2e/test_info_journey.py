@@ -1,8 +1,7 @@
 """The announcement and feedback against the real server: molan-server sends
 the announcement configured on it, which NoticeWindow shows exactly; feedback
-from a logged-in user is stored, and `molan-server admin list-feedback` shows
-it character for character."""
-import re
+from a logged-in user is stored: `molan-server admin list-feedback` shows it
+(its line break as a line break) and the database holds its GBK bytes exactly."""
 import sqlite3
 import subprocess
 import time
@@ -43,12 +42,12 @@ def molan_server(port_lock, tmp_path):
     process.wait(40)
 
 
-def unescape(text: str) -> str:
-    """list-feedback prints control characters escaped (\\r, \\n, \\t, \\xNN, \\\\) so that
-    a message cannot forge lines of its output; this turns them back."""
-    names = {"r": "\r", "n": "\n", "t": "\t", "\\": "\\"}
-    return re.sub(r"\\(x[0-9A-Fa-f]{2}|[rnt\\])",
-                  lambda m: names.get(m.group(1)) or chr(int(m.group(1)[1:], 16)), text)
+def as_listed(message: str) -> str:
+    """How list-feedback prints a message: a CR LF (or LF) as a line break, TAB as it is;
+    every other control character escaped (C0 and DEL as \\xNN, C1 as \\u00NN), so that a
+    message cannot drive the operator's terminal. This message has only CR LF."""
+    assert all(c >= " " or c in "\r\n" for c in message)
+    return message.replace("\r\n", "\n")
 
 
 @pytest.mark.time_limit(300)
@@ -88,8 +87,7 @@ def test_announcement_and_feedback_with_the_real_server(driver, client, molan_se
     assert len(entries) == 1
     header, _, text = entries[0].partition("\n")
     assert "notice01" in header
-    # Printed raw, the message is the entry's text as it is; printed escaped, it decodes to it.
-    assert text == FEEDBACK or unescape(text) == FEEDBACK, text
+    assert text == as_listed(FEEDBACK)
     # And what is stored is the GBK message as typed, byte for byte.
     with sqlite3.connect(data / "molan.db") as db:
         stored = db.execute("SELECT account, text FROM feedback").fetchall()
