@@ -5,7 +5,11 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <chrono>
+#include <vector>
+
 #include "server/cjk_spacing.h"
+#include "server/page_columns.h"
 
 namespace molan::server {
 namespace {
@@ -13,6 +17,28 @@ namespace {
 std::optional<OcrResult> fail(OcrFailure* failure, BytesView reason) {
   if (failure) failure->reason = Bytes(reason);
   return std::nullopt;
+}
+
+// Appends the recognised lines of the last Recognize call with their boxes
+// (in picture coordinates, divided by `scale`); the region starts a new
+// paragraph, and so does every paragraph Tesseract finds in it.
+void collectLines(tesseract::TessBaseAPI& api, int scale, OcrResult* result) {
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  if (!it) return;
+  bool newParagraph = true;
+  do {
+    if (it->IsAtBeginningOf(tesseract::RIL_PARA)) newParagraph = true;
+    if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
+    std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+    std::string text = raw ? removeCjkBlanks(raw.get()) : std::string();
+    if (text.empty()) continue;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+    if (newParagraph) result->paragraphs.emplace_back();
+    newParagraph = false;
+    result->paragraphs.back().push_back(static_cast<int>(result->lines.size()));
+    result->lines.push_back({std::move(text), top / scale, left / scale, (right - left) / scale, (bottom - top) / scale});
+  } while (it->Next(tesseract::RIL_TEXTLINE));
 }
 
 }  // namespace
@@ -29,7 +55,9 @@ bool OcrEngine::init(const std::string& tessdata, const std::string& languages, 
     return false;
   }
   api_->SetVariable("debug_file", "/dev/null");
-  api_->SetPageSegMode(tesseract::PSM_AUTO);
+  // Each region of the page (page_columns.h) is read as one uniform block of
+  // text: the automatic layout took parts of screenshot lines for columns.
+  api_->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
   return true;
 }
 
@@ -40,6 +68,13 @@ std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, l
   PixPtr grey(pixConvertTo8(decoded.get(), 0));
   if (!grey) return fail(failure, "：图片无法解码");
   const int w = pixGetWidth(grey.get()), h = pixGetHeight(grey.get());
+  // Regions are found on the picture as sent and scaled with it.
+  std::vector<uint8_t> bytes(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const l_uint32* row = pixGetData(grey.get()) + static_cast<size_t>(y) * pixGetWpl(grey.get());
+    for (int x = 0; x < w; ++x) bytes[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(GET_DATA_BYTE(row, x));
+  }
+  const std::vector<PageRegion> regions = pageRegions(bytes.data(), w, h, w);
 
   int scale = 1;
   if (mode == OcrMode::kAccurate && std::max(w, h) <= kAccurateMaxSide) {
@@ -51,34 +86,25 @@ std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, l
   }
 
   api_->SetImage(grey.get());
-  tesseract::ETEXT_DESC monitor;
-  monitor.set_deadline_msecs(deadline.milliseconds);
-  if (deadline.abandoned) {
-    monitor.cancel = [](void* abandoned, int) { return (*static_cast<const std::function<bool()>*>(abandoned))(); };
-    monitor.cancel_this = const_cast<std::function<bool()>*>(&deadline.abandoned);
-  }
-  if (api_->Recognize(&monitor) != 0) {
-    api_->Clear();
-    if (monitor.deadline_exceeded()) return fail(failure, "：识别超时");
-    return fail(failure, deadline.abandoned && deadline.abandoned() ? "：客户端已断开" : "：文字识别失败");
-  }
+  const auto started = std::chrono::steady_clock::now();
   OcrResult result;
-  std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-  if (it) {
-    bool newParagraph = true;
-    do {
-      if (it->IsAtBeginningOf(tesseract::RIL_PARA)) newParagraph = true;
-      if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-      std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-      std::string text = raw ? removeCjkBlanks(raw.get()) : std::string();
-      if (text.empty()) continue;
-      int left = 0, top = 0, right = 0, bottom = 0;
-      it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
-      if (newParagraph || result.paragraphs.empty()) result.paragraphs.emplace_back();
-      newParagraph = false;
-      result.paragraphs.back().push_back(static_cast<int>(result.lines.size()));
-      result.lines.push_back({std::move(text), top / scale, left / scale, (right - left) / scale, (bottom - top) / scale});
-    } while (it->Next(tesseract::RIL_TEXTLINE));
+  for (const PageRegion& region : regions) {
+    api_->SetRectangle(region.left * scale, region.top * scale, region.width * scale, region.height * scale);
+    tesseract::ETEXT_DESC monitor;
+    if (deadline.milliseconds > 0) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      monitor.set_deadline_msecs(std::max(1, deadline.milliseconds - static_cast<int>(spent.count())));
+    }
+    if (deadline.abandoned) {
+      monitor.cancel = [](void* abandoned, int) { return (*static_cast<const std::function<bool()>*>(abandoned))(); };
+      monitor.cancel_this = const_cast<std::function<bool()>*>(&deadline.abandoned);
+    }
+    if (api_->Recognize(&monitor) != 0) {
+      api_->Clear();
+      if (monitor.deadline_exceeded()) return fail(failure, "：识别超时");
+      return fail(failure, deadline.abandoned && deadline.abandoned() ? "：客户端已断开" : "：文字识别失败");
+    }
+    collectLines(*api_, scale, &result);
   }
   api_->Clear();
   return result;

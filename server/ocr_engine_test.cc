@@ -80,5 +80,41 @@ TEST_F(OcrEngineTest, RefusesWhatItCannotDecode) {
   }
 }
 
+TEST_F(OcrEngineTest, ScreenshotLinesStayWholeAndColumnsStayApart) {
+  // Five close mixed lines: the automatic page layout cut these into pieces
+  // and read them as columns; each must come back as one line, in order.
+  const std::vector<testing::TextRow> lines = {
+      {utf8(u8"已选择 3 张图片：IMG_0012.JPG、scan.png"), 12, 30},
+      {utf8(u8"错误代码 0x80070005：拒绝访问"), 12, 64},
+      {utf8(u8"第 12 页，共 48 页 | 字数统计：15,326"), 12, 98},
+      {utf8(u8"温度 23.5°C，湿度 64%，指数 AQI 42"), 12, 132},
+      {utf8(u8"用户名 molan_user01 登录于 192.168.1.20"), 12, 166},
+  };
+  const char* marks[] = {"IMG_0012", "0x80070005", "15,326", "AQI", "molan_user01"};
+  const auto screen = engine_->recognize(testing::renderPicture(760, 190, 24, lines), OcrMode::kStandard, 40000000, nullptr);
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->lines.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(screen->lines[i].text.find(marks[i]), std::string::npos) << screen->lines[i].text;
+    EXPECT_NEAR(screen->lines[i].left, 12, 6) << i;
+    EXPECT_GT(screen->lines[i].width, 300) << i;
+  }
+
+  // Two columns side by side: the left one is read first, then the right.
+  std::vector<testing::TextRow> page;
+  for (int i = 0; i < 4; ++i) {
+    page.push_back({"Left column line " + std::to_string(i + 1), 20, 40 + i * 36});
+    page.push_back({"Right column line " + std::to_string(i + 1), 420, 40 + i * 36});
+  }
+  const auto columns = engine_->recognize(testing::renderPicture(760, 180, 20, page), OcrMode::kStandard, 40000000, nullptr);
+  ASSERT_TRUE(columns);
+  ASSERT_EQ(columns->lines.size(), 8u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(columns->lines[static_cast<size_t>(i)].text, "Left column line " + std::to_string(i + 1));
+    EXPECT_EQ(columns->lines[static_cast<size_t>(i + 4)].text, "Right column line " + std::to_string(i + 1));
+  }
+  EXPECT_GE(columns->paragraphs.size(), 2u);
+}
+
 }  // namespace
 }  // namespace molan::server

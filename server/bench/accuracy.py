@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""标准 against 高精度: renders pictures of small screenshot text with known
-content, recognises each through a running molan-server with both kinds, and
-prints the time and the character accuracy (1 - edit distance / length) of
-each kind.
+"""标准 against 高精度 on screenshots with known text: renders pictures of a
+set of 40 Chinese, English and mixed lines (dates, numbers, punctuation,
+file names) at 11, 13, 16 and 24 px, ten lines to a 1280 × 720 picture, plus
+harder pictures (grey text on colour, a noisy photo-like background, two
+columns); recognises each through a running molan-server with both kinds in
+the same run and prints, per picture group and kind, the character accuracy
+(1 - edit distance / length, blanks ignored) and the time per picture; with
+--pid, the server's resident memory at the end.
 
-usage: accuracy.py PORT   (account bench0000 / benchpass1 must exist, as run_bench.sh makes it)
+usage: accuracy.py PORT [--pid PID] [--sizes 11,13,16,24] [--keep DIR]
+       (account bench0000 / benchpass1 must exist, as run_bench.sh makes it)
 """
+import argparse
 import base64
 import json
 import socket
@@ -17,23 +23,99 @@ import time
 import urllib.parse
 from pathlib import Path
 
-from load import frame, rc4, pack
+from load import frame, pack, rc4
 
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-TEXTS = [
+LINES = [
+    # Chinese
     "欢迎使用墨澜文字识别服务，请选择图片后点击识别。",
-    "The quick brown fox jumps over the lazy dog 1234567890",
     "识别结果可以复制到剪贴板，也可以导出为文本文件。",
     "每日免费识别次数用完后，将从余额中扣除眼泪。",
+    "会议纪要：下周三上午九点在三楼会议室讨论预算。",
+    "请在截止日期前提交申请表，逾期将不予受理。",
+    "系统检测到新版本，是否立即下载并安装更新？",
+    "网络连接已断开，正在尝试重新连接服务器……",
+    "本产品支持简体中文、英文以及中英文混合识别。",
+    "账号密码正确，正在加载您的个人设置与历史记录。",
+    "温馨提示：图片越清晰，识别的准确率就越高。",
+    "北京市海淀区中关村大街二十七号，邮编一零零零八零",
+    "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。",
+    # English
+    "The quick brown fox jumps over the lazy dog.",
+    "Please save your work before closing the window.",
+    "Connection timed out after 30 seconds; retrying now.",
+    "Settings have been restored to their default values.",
+    "Click Export to write the results to a text file.",
+    "Your balance is low: top up to keep recognising.",
+    "Error 404: the requested page could not be found.",
+    "Meeting moved to Thursday, 3:30 PM in Room B-214.",
+    "Total: $1,284.50 (including 13% VAT and shipping)",
+    "Press Ctrl+Shift+S to take a screenshot of a region.",
+    # Mixed: dates, numbers, punctuation, file names
+    "2024年6月30日 星期日 14:25:07",
+    "文件 report_2024-06-30.pdf 已保存到 D:\\Documents",
+    "订单号：SN20240630-0087，金额 ¥1,299.00 元",
+    "版本 v2.3.1 (build 4512) 发布于 2023-12-01",
+    "下载速度 12.5 MB/s，剩余时间约 3 分 20 秒",
+    "请访问 https://example.com/help 获取帮助",
+    "联系电话：010-62345678 转 8021，传真同号",
+    "CPU 使用率 87%，内存 6.2 GB / 16 GB",
+    "已选择 3 张图片：IMG_0012.JPG、IMG_0013.JPG、scan.png",
+    "错误代码 0x80070005：拒绝访问（Access Denied）",
+    "第 12 页，共 48 页 | 字数统计：15,326",
+    "温度 23.5°C，湿度 64%，空气质量指数 AQI 42",
+    "用户名 molan_user01 登录于 192.168.1.20",
+    "配置文件 config.ini 第 27 行：timeout = 30",
+    "《墨澜使用手册》第 3 章 \"快速入门\" 更新于 5/20",
+    "会员到期时间：2025-01-15 23:59:59（剩余 199 天）",
+    "Python 3.11、GCC 12.2 与 CMake 3.25 均已安装",
+    "提示：按 Enter 确认，按 Esc 取消 (Tab 切换焦点)",
 ]
-SIZES = [11, 13, 16]  # pixel heights of screenshot text, where the kinds differ
+SIZES = [11, 13, 16, 24]
 
 
-def render(path, size):
-    command = ["convert", "-size", "900x200", "xc:white", "-font", FONT, "-pointsize", str(size), "-fill", "black"]
-    for i, text in enumerate(TEXTS):
-        command += ["-annotate", f"+20+{30 + i * (size * 3)}", text]
-    subprocess.run(command + [str(path)], check=True)
+def render_screen(path, lines, size, fg="black", bg="white", extra=()):
+    """A 1280 × 720 screenshot: a title bar, then the lines left-aligned."""
+    step = max(int(size * 2.4), 40) if size >= 20 else int(size * 2.6) + 8
+    command = ["convert", "-size", "1280x720", f"xc:{bg}", *extra,
+               "-fill", "#2d6cdf", "-draw", "rectangle 0,0 1280,28",
+               "-font", FONT, "-pointsize", str(size), "-fill", fg]
+    for i, text in enumerate(lines):
+        command += ["-annotate", f"+40+{70 + i * step}", text.replace("\\", "\\\\")]
+    subprocess.run(command + ["-type", "TrueColor", str(path)], check=True)
+
+
+def render_columns(path, left, right, size):
+    """Two columns of text side by side, as on a page."""
+    command = ["convert", "-size", "1280x720", "xc:white", "-font", FONT, "-pointsize", str(size), "-fill", "black"]
+    for i, text in enumerate(left):
+        command += ["-annotate", f"+40+{80 + i * size * 2}", text]
+    for i, text in enumerate(right):
+        command += ["-annotate", f"+680+{80 + i * size * 2}", text]
+    subprocess.run(command + ["-type", "TrueColor", str(path)], check=True)
+
+
+def pictures(work, sizes):
+    """(group, path, text in reading order) for every picture of the set."""
+    out = []
+    for size in sizes:
+        for part in range(0, len(LINES), 10):
+            path = Path(work) / f"text{size}-{part}.png"
+            render_screen(path, LINES[part:part + 10], size)
+            out.append((f"{size:2d} px", path, LINES[part:part + 10]))
+    hard = LINES[0:3] + LINES[12:15] + LINES[22:26]
+    path = Path(work) / "grey-on-colour.png"
+    render_screen(path, hard, 16, fg="#6b6b6b", bg="#cfe3f7")
+    out.append(("grey on colour 16 px", path, hard))
+    path = Path(work) / "noisy.jpg"  # a photo: JPEG, as a PNG of noise exceeds the 4 MiB pack
+    render_screen(path, hard, 16, bg="#d8c8a8",
+                  extra=("-seed", "7", "-attenuate", "0.6", "+noise", "Gaussian", "-blur", "0x0.6"))
+    out.append(("noisy photo-like 16 px", path, hard))
+    left, right = LINES[0:6], LINES[12:18]
+    path = Path(work) / "two-columns.png"
+    render_columns(path, [t[:20] for t in left], [t[:26] for t in right], 16)
+    out.append(("two columns 16 px", path, [t[:20] for t in left] + [t[:26] for t in right]))
+    return out
 
 
 def read_pack(sock):
@@ -65,25 +147,49 @@ def distance(a, b):
     return row[-1]
 
 
+def squeeze(text):
+    return "".join(text.split())
+
+
 def main():
-    port = int(sys.argv[1])
-    sock = socket.create_connection(("127.0.0.1", port))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("port", type=int)
+    parser.add_argument("--pid", type=int)
+    parser.add_argument("--sizes", default=",".join(map(str, SIZES)))
+    parser.add_argument("--keep", help="folder to keep the pictures in")
+    args = parser.parse_args()
+    work = args.keep or tempfile.mkdtemp()
+    Path(work).mkdir(parents=True, exist_ok=True)
+    rendered = pictures(work, [int(s) for s in args.sizes.split(",")])
+    sock = socket.create_connection(("127.0.0.1", args.port))
     sock.sendall(pack(frame("登录", b"bench0000", b"benchpass1", b"F4CCB51A9")))
     read_pack(sock)
-    truth = "".join(TEXTS).replace(" ", "")
-    with tempfile.TemporaryDirectory() as work:
-        for size in SIZES:
-            picture = Path(work) / f"text{size}.png"
-            render(picture, size)
-            payload = urllib.parse.quote_plus(base64.b64encode(picture.read_bytes()).decode()).encode()
-            for kind in ("标准", "高精度"):
-                t0 = time.monotonic()
-                sock.sendall(pack(frame(f"通用文字识别_{kind}", payload)))
-                reply = read_pack(sock)
-                took = time.monotonic() - t0
-                got = "".join(lines_of(reply)).replace(" ", "")
-                accuracy = 1 - distance(got, truth) / len(truth)
-                print(f"{size:2d}-px text, {kind}: {took * 1000:6.0f} ms, character accuracy {accuracy:.3f}")
+    groups = {}
+    for group, path, truth_lines in rendered:
+        payload = urllib.parse.quote_plus(base64.b64encode(path.read_bytes()).decode()).encode()
+        truth = squeeze("".join(truth_lines))
+        for kind in ("标准", "高精度"):
+            t0 = time.monotonic()
+            sock.sendall(pack(frame(f"通用文字识别_{kind}", payload)))
+            reply = read_pack(sock)
+            took = time.monotonic() - t0
+            got = squeeze("".join(lines_of(reply)))
+            entry = groups.setdefault((group, kind), [0, 0, 0.0, 0])
+            entry[0] += distance(got, truth)
+            entry[1] += len(truth)
+            entry[2] += took
+            entry[3] += 1
+    print(f"{'pictures':<24} {'标准 accuracy':>12} {'time':>8}   {'高精度 accuracy':>12} {'time':>8}")
+    for group in dict.fromkeys(g for g, _ in groups):
+        cells = []
+        for kind in ("标准", "高精度"):
+            errors, length, seconds, count = groups[(group, kind)]
+            cells.append(f"{1 - errors / length:12.3f} {seconds / count * 1000:6.0f} ms")
+        print(f"{group:<24} {cells[0]}   {cells[1]}")
+    if args.pid:
+        for line in Path(f"/proc/{args.pid}/status").read_text().splitlines():
+            if line.startswith(("VmRSS", "VmHWM")):
+                print(f"server {line.split()[0]} {int(line.split()[1]) / 1024:.0f} MiB")
 
 
 if __name__ == "__main__":

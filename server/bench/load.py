@@ -3,7 +3,7 @@
 request after the other for a fixed time, in pack mode with the link cipher.
 Prints requests per second and latency percentiles.
 
-usage: load.py PORT MODE [--connections 50] [--seconds 10] [--picture FILE]
+usage: load.py PORT MODE [--connections 50] [--seconds 10] [--picture FILE] [--kind 标准]
 MODE: announcement | version | login | recognize
 For login, accounts bench0000.. must exist with password benchpass1 (see run_bench.sh).
 """
@@ -82,7 +82,7 @@ def requests(args):
     picture = open(args.picture, "rb").read()
     payload = urllib.parse.quote_plus(base64.b64encode(picture).decode()).encode()
     login = lambda i: frame("登录", b"bench%04d" % i, b"benchpass1", machine)
-    return {"setup": login, "request": lambda i: frame("通用文字识别_标准", payload)}
+    return {"setup": login, "request": lambda i: frame(f"通用文字识别_{args.kind}", payload)}
 
 
 async def main():
@@ -92,6 +92,7 @@ async def main():
     p.add_argument("--connections", type=int, default=50)
     p.add_argument("--seconds", type=float, default=10)
     p.add_argument("--picture")
+    p.add_argument("--kind", default="标准", choices=["标准", "标准含位置", "高精度", "高精度含位置"])
     args = p.parse_args()
     request_for = requests(args)
     latencies, errors = [], []
