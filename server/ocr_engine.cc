@@ -20,9 +20,9 @@ std::optional<OcrResult> fail(OcrFailure* failure, BytesView reason) {
 }
 
 // Appends the recognised lines of the last Recognize call with their boxes
-// (in picture coordinates, divided by `scale`); the region starts a new
-// paragraph, and so does every paragraph Tesseract finds in it.
-void collectLines(tesseract::TessBaseAPI& api, int scale, OcrResult* result) {
+// (moved by the region's place `x`, `y`, then divided by `scale`); the region
+// starts a new paragraph, and so does every paragraph Tesseract finds in it.
+void collectLines(tesseract::TessBaseAPI& api, int x, int y, int scale, OcrResult* result) {
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   if (!it) return;
   bool newParagraph = true;
@@ -37,7 +37,8 @@ void collectLines(tesseract::TessBaseAPI& api, int scale, OcrResult* result) {
     if (newParagraph) result->paragraphs.emplace_back();
     newParagraph = false;
     result->paragraphs.back().push_back(static_cast<int>(result->lines.size()));
-    result->lines.push_back({std::move(text), top / scale, left / scale, (right - left) / scale, (bottom - top) / scale});
+    result->lines.push_back(
+        {std::move(text), (top + y) / scale, (left + x) / scale, (right - left) / scale, (bottom - top) / scale});
   } while (it->Next(tesseract::RIL_TEXTLINE));
 }
 
@@ -85,11 +86,20 @@ std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, l
     }
   }
 
-  api_->SetImage(grey.get());
   const auto started = std::chrono::steady_clock::now();
   OcrResult result;
   for (const PageRegion& region : regions) {
-    api_->SetRectangle(region.left * scale, region.top * scale, region.width * scale, region.height * scale);
+    // Each region as a picture of its own: Tesseract's SetRectangle on the
+    // whole picture read small text far worse than the same rows cut out.
+    const int x = region.left * scale, y = region.top * scale;
+    PixPtr part;
+    if (region != PageRegion{0, 0, w, h}) {
+      Box* box = boxCreate(x, y, region.width * scale, region.height * scale);
+      part.reset(pixClipRectangle(grey.get(), box, nullptr));
+      boxDestroy(&box);
+      if (!part) return fail(failure, "：文字识别失败");
+    }
+    api_->SetImage(part ? part.get() : grey.get());
     tesseract::ETEXT_DESC monitor;
     if (deadline.milliseconds > 0) {
       const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
@@ -104,7 +114,7 @@ std::optional<OcrResult> OcrEngine::recognize(BytesView picture, OcrMode mode, l
       if (monitor.deadline_exceeded()) return fail(failure, "：识别超时");
       return fail(failure, deadline.abandoned && deadline.abandoned() ? "：客户端已断开" : "：文字识别失败");
     }
-    collectLines(*api_, scale, &result);
+    collectLines(*api_, x, y, scale, &result);
   }
   api_->Clear();
   return result;

@@ -112,6 +112,9 @@ TEST_F(OcrEngineTest, ScreenshotLinesStayWholeAndColumnsStayApart) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(columns->lines[static_cast<size_t>(i)].text, "Left column line " + std::to_string(i + 1));
     EXPECT_EQ(columns->lines[static_cast<size_t>(i + 4)].text, "Right column line " + std::to_string(i + 1));
+    // Boxes in the picture's coordinates, though each column is read on its own.
+    EXPECT_NEAR(columns->lines[static_cast<size_t>(i + 4)].left, 420, 8);
+    EXPECT_NEAR(columns->lines[static_cast<size_t>(i + 4)].top, 40 + i * 36 - 18, 8);
   }
   EXPECT_GE(columns->paragraphs.size(), 2u);
 }

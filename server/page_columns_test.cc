@@ -12,8 +12,11 @@ struct Page {
   Page(int w, int h) : width(w), height(h), grey(static_cast<size_t>(w) * h, 250) {}
   void line(int x, int y, int w, int h) {
     for (int r = y; r < y + h; ++r) {
-      // Words: 30 px of ink, 8 px of space, as in a line of text.
-      for (int c = x; c < x + w; ++c) grey[static_cast<size_t>(r) * width + c] = (c - x) % 38 < 30 ? 20 : 250;
+      // Words 30 px wide with 8 px of space between, drawn as strokes (2 px
+      // of ink in 5), about as much ink as in a line of text.
+      for (int c = x; c < x + w; ++c) {
+        grey[static_cast<size_t>(r) * width + c] = (c - x) % 38 < 30 && (c - x) % 5 < 2 ? 20 : 250;
+      }
     }
   }
   std::vector<PageRegion> regions() const { return pageRegions(grey.data(), width, height, width); }
@@ -50,10 +53,30 @@ TEST(PageRegions, ColumnsUnderAHeadingAreReadOneAfterTheOther) {
   EXPECT_LT(regions[1].left + regions[1].width, 440);
   EXPECT_EQ(regions[2].left + regions[2].width, 800);
   EXPECT_LT(regions[2].left, 440);
+  EXPECT_EQ(regions[1].left + regions[1].width, regions[2].left);
   for (int i : {1, 2}) {
     EXPECT_LE(regions[i].top, 80);
     EXPECT_GE(regions[i].top + regions[i].height, 84 + 4 * 40 + 16);
   }
+}
+
+TEST(PageRegions, SolidBarsAreLeftOut) {
+  // A title bar across the top and a filled box further down: the text
+  // between and below is read, the bars are not.
+  Page page(600, 300);
+  for (int y = 0; y < 28; ++y) std::fill_n(page.grey.begin() + y * 600, 600, 40);
+  page.line(20, 50, 500, 16);
+  page.line(20, 90, 400, 16);
+  for (int y = 140; y < 200; ++y) std::fill_n(page.grey.begin() + y * 600 + 20, 300, 40);
+  page.line(20, 240, 500, 16);
+  const auto regions = page.regions();
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_EQ(regions[0].top, 28);
+  EXPECT_LE(regions[0].top + regions[0].height, 140);
+  EXPECT_GE(regions[0].top + regions[0].height, 106);
+  EXPECT_GE(regions[1].top, 200);
+  EXPECT_LE(regions[1].top, 240);
+  EXPECT_EQ(regions[1].top + regions[1].height, 300);
 }
 
 }  // namespace

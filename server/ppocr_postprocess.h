@@ -16,7 +16,7 @@ namespace molan::server {
 struct DbParams {
   float binaryThreshold = 0.3f;  // a pixel is text above this probability
   float boxThreshold = 0.6f;     // a region is kept when its mean probability is above this
-  float unclipRatio = 1.5f;      // the shrunk text kernel grows back by area * ratio / perimeter
+  float unclipRatio = 2.0f;      // the shrunk text kernel grows back by area * ratio / perimeter
   int minSize = 3;               // regions whose shorter side is below this are noise
   int maxCandidates = 1000;
 };

@@ -157,6 +157,7 @@ def main():
     parser.add_argument("--pid", type=int)
     parser.add_argument("--sizes", default=",".join(map(str, SIZES)))
     parser.add_argument("--keep", help="folder to keep the pictures in")
+    parser.add_argument("--show", action="store_true", help="print each reply's lines that differ from the truth")
     args = parser.parse_args()
     work = args.keep or tempfile.mkdtemp()
     Path(work).mkdir(parents=True, exist_ok=True)
@@ -173,7 +174,13 @@ def main():
             sock.sendall(pack(frame(f"通用文字识别_{kind}", payload)))
             reply = read_pack(sock)
             took = time.monotonic() - t0
-            got = squeeze("".join(lines_of(reply)))
+            got_lines = lines_of(reply)
+            got = squeeze("".join(got_lines))
+            if args.show and got != truth:
+                wanted = {squeeze(t) for t in truth_lines}
+                for line in got_lines:
+                    if squeeze(line) not in wanted:
+                        print(f"{group} {kind}: {line}")
             entry = groups.setdefault((group, kind), [0, 0, 0.0, 0])
             entry[0] += distance(got, truth)
             entry[1] += len(truth)
