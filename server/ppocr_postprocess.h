@@ -12,7 +12,9 @@
 
 namespace molan::server {
 
-// PaddleOCR's defaults for DB post-processing.
+// DB post-processing: PaddleOCR's defaults, except the unclip ratio (2.0, not
+// 1.5), which on screenshots kept line-final punctuation and word gaps that
+// the tighter boxes cut off (accuracy.py: 0.987-0.989 → 0.995 at 16-24 px).
 struct DbParams {
   float binaryThreshold = 0.3f;  // a pixel is text above this probability
   float boxThreshold = 0.6f;     // a region is kept when its mean probability is above this

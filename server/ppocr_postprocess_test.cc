@@ -17,11 +17,11 @@ TEST(DbBoxes, GrowsTextKernelsBackAndDropsNoise) {
   const auto boxes = dbBoxes(map, DbParams{});
   ASSERT_EQ(boxes.size(), 1u);
   const cv::Rect r = boxes[0].boundingRect();
-  // Unclip: 100·10·1.5 / (2·110) ≈ 6.8 px on every side.
-  EXPECT_NEAR(r.x, 20 - 7, 2);
-  EXPECT_NEAR(r.y, 30 - 7, 2);
-  EXPECT_NEAR(r.width, 100 + 14, 3);
-  EXPECT_NEAR(r.height, 10 + 14, 3);
+  // Unclip: 100·10·2.0 / (2·110) ≈ 9.1 px on every side.
+  EXPECT_NEAR(r.x, 20 - 9, 2);
+  EXPECT_NEAR(r.y, 30 - 9, 2);
+  EXPECT_NEAR(r.width, 100 + 18, 3);
+  EXPECT_NEAR(r.height, 10 + 18, 3);
   EXPECT_TRUE(dbBoxes(cv::Mat(), DbParams{}).empty());
 }
 
