@@ -286,7 +286,6 @@ class Server:
                    "--max-per-address", str(args.clients + args.bad_connections + 16),
                    "--address-registrations", str(args.clients + args.bad_connections + 16),
                    "--connection-jobs", "4", "--hash-ops", "1", "--hash-mem-kib", "64",
-                   "--address-registrations", str(args.clients + args.bad_connections + 16),
                    "--feedback-per-hour", str(args.requests + 10),
                    "--personal-free", "1000000", "--public-free", "100000000", "--machine-limit", "3",
                    "--announcement", notice, "--client-version", "1.0.0.2", "--client-file", client]

@@ -1,7 +1,7 @@
 """The announcement and feedback against the real server: molan-server sends
 the announcement configured on it, which NoticeWindow shows exactly; feedback
 from a logged-in user is stored: `molan-server admin list-feedback` shows it
-(its line break as a line break) and the database holds its GBK bytes exactly."""
+(on one line, its line break escaped) and the database holds its GBK bytes exactly."""
 import sqlite3
 import subprocess
 import time
@@ -43,11 +43,12 @@ def molan_server(port_lock, tmp_path):
 
 
 def as_listed(message: str) -> str:
-    """How list-feedback prints a message: a CR LF (or LF) as a line break, TAB as it is;
-    every other control character escaped (C0 and DEL as \\xNN, C1 as \\u00NN), so that a
-    message cannot drive the operator's terminal. This message has only CR LF."""
+    """How list-feedback prints a message: on one line, with CR, LF, TAB and the backslash
+    as \\r, \\n, \\t, \\\\ and every other control character escaped (C0 and DEL as \\xNN,
+    C1 as \\u00NN), so that a message can neither drive the operator's terminal nor forge
+    entries of the listing. This message has only CR LF."""
     assert all(c >= " " or c in "\r\n" for c in message)
-    return message.replace("\r\n", "\n")
+    return message.replace("\\", "\\\\").replace("\r", "\\r").replace("\n", "\\n")
 
 
 @pytest.mark.time_limit(300)
