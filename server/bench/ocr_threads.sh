@@ -15,13 +15,15 @@ pid=""
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 (cd "$here" && python3 -c "import accuracy; accuracy.render_screen('$work/screen.png', accuracy.LINES[20:30], 16)")
+run=0
 for threads in ${counts[@]}; do
-  "$server" --data "$work/data$threads" --port 0 --workers 2 --ocr-threads "$threads" \
+  run=$((run + 1))
+  "$server" --data "$work/data$run" --port 0 --workers 2 --ocr-threads "$threads" \
     --personal-free 1000000 --public-free 1000000 2> "$work/server.log" &
   pid=$!
   for _ in $(seq 300); do grep -q 'listening on' "$work/server.log" && break; sleep 0.1; done
   port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$work/server.log")
-  for i in 0 1; do "$server" admin --data "$work/data$threads" create-account "bench000$i" benchpass1 100 >/dev/null; done
+  for i in 0 1; do "$server" admin --data "$work/data$run" create-account "bench000$i" benchpass1 100 >/dev/null; done
   echo "== ocr-threads $threads: $(grep -o 'engines: .*' "$work/server.log")"
   python3 "$here/load.py" "$port" recognize --kind 高精度 --picture "$work/screen.png" --connections 1 --seconds 12
   python3 "$here/load.py" "$port" recognize --kind 高精度 --picture "$work/screen.png" --connections 2 --seconds 16
