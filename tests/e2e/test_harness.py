@@ -56,6 +56,8 @@ def test_clicks_are_counted_once_each(driver, testwin):
     for _ in range(3):
         driver.click(TITLE, "超级按钮_确定", wait=True)
     assert driver.get_text(TITLE, STATUS) == "点击 3"
+    driver.click(TITLE, "超级按钮_确定", wait=True, repeat=40)
+    assert driver.get_text(TITLE, STATUS) == "点击 43"
 
 
 @pytest.mark.parametrize("text", ["张三", "abc 123", "", " 前后空格 ", "混合Text——“引号”" * 10])

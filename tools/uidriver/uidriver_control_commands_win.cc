@@ -53,21 +53,39 @@ bool parseInt(const std::wstring& text, int& out) {
 
 }  // namespace
 
+namespace {
+
+// One click of a located control; false (with the reason written) when it
+// could not be delivered, for example because its window has gone.
+bool clickOnce(const Options& o, HWND h) {
+  if (o.mouse || className(h) != L"Button") {
+    postClick(h);
+    return true;
+  }
+  if (!o.wait) return PostMessageW(h, BM_CLICK, 0, 0) ? true : (fail(L"cannot post BM_CLICK"), false);
+  // --wait: returns once the click handler has run. A handler that opens a
+  // modal box does not return; the click was still delivered.
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(h, BM_CLICK, 0, 0, SMTO_NORMAL, o.timeoutMs, &result) && GetLastError() != ERROR_TIMEOUT) {
+    fail(L"BM_CLICK was not delivered");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// --repeat n clicks n times in a row from this one process: with --wait each
+// click's handler has run before the next, so a program can be kept busy
+// handling clicks (for example to stop it at random moments while it works).
 int clickCommand(const Options& o) {
   HWND window = nullptr;
   HWND h = nullptr;
   if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
   if (!operable(h, o.positional[1])) return kExitFailure;
-  if (o.mouse || className(h) != L"Button") {
-    postClick(h);
-    return 0;
-  }
-  if (!o.wait) return PostMessageW(h, BM_CLICK, 0, 0) ? 0 : fail(L"cannot post BM_CLICK");
-  // --wait: returns once the click handler has run. A handler that opens a
-  // modal box does not return; the click was still delivered.
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(h, BM_CLICK, 0, 0, SMTO_NORMAL, o.timeoutMs, &result) && GetLastError() != ERROR_TIMEOUT) {
-    return fail(L"BM_CLICK was not delivered");
+  for (DWORD i = 0; i < o.repeat; ++i) {
+    if (!IsWindow(h)) return fail(L"\"" + o.positional[1] + L"\" has gone after " + std::to_wstring(i) + L" click(s)");
+    if (!clickOnce(o, h)) return kExitFailure;
   }
   return 0;
 }

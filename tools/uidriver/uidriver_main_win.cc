@@ -23,7 +23,7 @@ const Command kCommands[] = {
     {L"close", 1, molan::uidriver::closeCommand, "close <title>"},
     {L"place", 5, molan::uidriver::placeCommand, "place <title> <x> <y> <width> <height>"},
     {L"screenshot", 1, molan::uidriver::screenshotCommand, "screenshot <file.png|bmp> [--window <title>]"},
-    {L"click", 2, molan::uidriver::clickCommand, "click <title> <control> [--wait] [--mouse]"},
+    {L"click", 2, molan::uidriver::clickCommand, "click <title> <control> [--wait] [--mouse] [--repeat n]"},
     {L"set-text", 3, molan::uidriver::setTextCommand, "set-text <title> <control> <text>"},
     {L"get-text", 2, molan::uidriver::getTextCommand, "get-text <title> <control>"},
     {L"rect", 2, molan::uidriver::rectCommand, "rect <title> <control>"},

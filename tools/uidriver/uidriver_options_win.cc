@@ -40,7 +40,7 @@ Options parseOptions(const std::vector<std::wstring>& args, size_t first) {
       o.mouse = true;
     } else if (a == L"--ansi") {
       o.ansi = true;
-    } else if (a == L"--timeout" || a == L"--window" || a == L"--control" || a == L"--title") {
+    } else if (a == L"--timeout" || a == L"--window" || a == L"--control" || a == L"--title" || a == L"--repeat") {
       if (i + 1 >= args.size()) {
         o.error = a + L" needs a value";
         return o;
@@ -48,6 +48,10 @@ Options parseOptions(const std::vector<std::wstring>& args, size_t first) {
       const std::wstring& v = args[++i];
       if (a == L"--timeout" && !parseMs(v, o.timeoutMs)) {
         o.error = L"--timeout needs milliseconds, not " + v;
+        return o;
+      }
+      if (a == L"--repeat" && (!parseMs(v, o.repeat) || o.repeat == 0)) {
+        o.error = L"--repeat needs a count of at least 1, not " + v;
         return o;
       }
       if (a == L"--window") o.window = v;

@@ -18,6 +18,7 @@ struct Options {
   bool wait = false;                     // --wait: deliver synchronously (click)
   bool mouse = false;                    // --mouse: click with mouse messages
   bool ansi = false;                     // --ansi: the local code-page text (clipboard)
+  DWORD repeat = 1;                      // --repeat n: click n times in a row (click)
   std::wstring error;                    // non-empty when the line is malformed
 };
 

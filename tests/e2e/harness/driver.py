@@ -55,9 +55,12 @@ class UiDriver:
         return [json.loads(line) for line in self.run("list", title).splitlines() if line.strip()]
 
     # Controls ------------------------------------------------------------
-    def click(self, title: str, control: str, wait: bool = False, mouse: bool = False):
-        flags = (["--wait"] if wait else []) + (["--mouse"] if mouse else [])
-        self.run("click", title, control, *flags)
+    def click(self, title: str, control: str, wait: bool = False, mouse: bool = False, repeat: int = 1,
+              timeout_ms: int = 5000):
+        """repeat > 1 clicks that many times in a row from one driver process."""
+        flags = (["--wait"] if wait else []) + (["--mouse"] if mouse else []) + \
+            (["--repeat", repeat] if repeat != 1 else [])
+        self.run("click", title, control, *flags, timeout_ms=timeout_ms)
 
     def menu(self, items: list, item: str, timeout_ms: int = 5000):
         """Chooses `item` in the popup menu that is open, whose items are `items` in order
