@@ -53,6 +53,7 @@ def _time_limit(request):
 
     previous = signal.signal(signal.SIGALRM, expired)
     signal.alarm(limit)
+    request.node.time_limit = limit  # re-armed by port_lock once the port is held
     yield
     signal.alarm(0)
     signal.signal(signal.SIGALRM, previous)
@@ -94,8 +95,10 @@ def driver(wine, driver_exe, request):
 
 
 @pytest.fixture
-def port_lock():
-    """Holds the client port for this test (waits for other runs to let go)."""
+def port_lock(request):
+    """Holds the client port for this test (waits for other runs to let go).
+    The test's time limit counts from when the port is held."""
+    signal.alarm(0)  # the wait has its own bound
     with open(PORT_LOCK, "w") as lock:
         deadline = time.monotonic() + PORT_LOCK_WAIT_S
         while True:
@@ -106,6 +109,7 @@ def port_lock():
                 if time.monotonic() > deadline:
                     pytest.fail(f"port {CLIENT_PORT} stayed locked by another test run ({PORT_LOCK})")
                 time.sleep(0.5)
+        signal.alarm(getattr(request.node, "time_limit", DEFAULT_TIME_LIMIT_S))
         yield
         fcntl.flock(lock, fcntl.LOCK_UN)
 
