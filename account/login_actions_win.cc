@@ -1,6 +1,7 @@
 // LoginWindow's handlers: opening, the login action, the two check boxes, the
 // auto-login timer, closing and the 忘记密码 link.
 #include <atomic>
+#include <vector>
 
 #include "account/login_reply.h"
 #include "account/login_state.h"
@@ -27,25 +28,68 @@ constexpr BytesView kAccountKey = "记忆账户";
 constexpr BytesView kPasswordKey = "记忆密码";
 
 Bytes readSetting(BytesView key) { return readConfigValue(userConfigPath(), key); }
-bool writeSetting(BytesView key, BytesView value) { return writeConfigValue(userConfigPath(), key, value); }
 
-// A check box's write: on failure "设置失败", and the handler goes on.
-void writeOrWarn(BytesView key, BytesView value) {
-  if (!writeSetting(key, value)) win::showWarning("设置失败");
-}
+// The settings one click changes. They are written together once the click
+// has been handled, in one replacement of the file, so that whenever the
+// program stops the file holds all of a click's changes or none of them
+// (never, say, 自动登录=是 without the remembered account). On failure
+// "设置失败", and the click's other effects stay.
+class ClickSettings {
+ public:
+  void set(BytesView key, BytesView value) { changes_.push_back({Bytes(key), Bytes(value)}); }
+  void write() const {
+    if (!writeConfigValues(userConfigPath(), changes_)) win::showWarning("设置失败");
+  }
+
+ private:
+  std::vector<ConfigChange> changes_;
+};
+
+void applyAutoLogin(HWND window, ClickSettings& settings);
+void applyRemember(HWND window, ClickSettings& settings);
 
 void stopAutoLogin(HWND window) { KillTimer(window, kAutoLoginTimerId); }
 
-// Steps 5 and 6 of a passed login: remember the texts that were sent, then close.
+// Steps 5 and 6 of a passed login: remember the texts that were sent (both in
+// one replacement of the file, so they always belong together), then close.
 void finishLogin(HWND window, BytesView account, BytesView password) {
-  if (isYes(readSetting(kRememberKey))) {
-    if (!writeSetting(kAccountKey, sealRememberedText(account))) win::showWarning("设置记忆账户失败");
-    if (!writeSetting(kPasswordKey, sealRememberedText(password))) {
-      win::showWarning("设置记忆密码失败");
-      return;
-    }
+  if (isYes(readSetting(kRememberKey)) &&
+      !writeConfigValues(userConfigPath(), {{Bytes(kAccountKey), sealRememberedText(account)},
+                                            {Bytes(kPasswordKey), sealRememberedText(password)}})) {
+    win::showWarning("设置记忆账户失败");
+    win::showWarning("设置记忆密码失败");
+    return;
   }
   if (IsWindow(window)) shell::closeDialog(window);
+}
+
+void applyAutoLogin(HWND window, ClickSettings& settings) {
+  const bool checked = isChecked(window, kIdAutoLogin);
+  settings.set(kAutoLoginKey, checked ? "是" : "否");
+  if (checked) {
+    setChecked(window, kIdRemember, true);
+    applyRemember(window, settings);
+  } else {
+    stopAutoLogin(window);
+  }
+}
+
+void applyRemember(HWND window, ClickSettings& settings) {
+  if (controlText(window, kIdAccount).empty()) {
+    win::showWarning("账号不能为空");
+    return;
+  }
+  const bool checked = isChecked(window, kIdRemember);
+  settings.set(kRememberKey, checked ? "是" : "否");
+  if (!checked) {
+    settings.set(kAccountKey, "");
+    settings.set(kPasswordKey, "");
+    setChecked(window, kIdAutoLogin, false);
+    applyAutoLogin(window, settings);
+    return;
+  }
+  settings.set(kAccountKey, sealRememberedText(controlText(window, kIdAccount)));
+  settings.set(kPasswordKey, sealRememberedText(controlText(window, kIdPassword)));
 }
 
 }  // namespace
@@ -93,32 +137,15 @@ void performLogin(HWND window) {
 }
 
 void onAutoLoginClicked(HWND window) {
-  const bool checked = isChecked(window, kIdAutoLogin);
-  writeOrWarn(kAutoLoginKey, checked ? "是" : "否");
-  if (checked) {
-    setChecked(window, kIdRemember, true);
-    onRememberClicked(window);
-  } else {
-    stopAutoLogin(window);
-  }
+  ClickSettings settings;
+  applyAutoLogin(window, settings);
+  settings.write();
 }
 
 void onRememberClicked(HWND window) {
-  if (controlText(window, kIdAccount).empty()) {
-    win::showWarning("账号不能为空");
-    return;
-  }
-  const bool checked = isChecked(window, kIdRemember);
-  writeOrWarn(kRememberKey, checked ? "是" : "否");
-  if (!checked) {
-    writeOrWarn(kAccountKey, "");
-    writeOrWarn(kPasswordKey, "");
-    setChecked(window, kIdAutoLogin, false);
-    onAutoLoginClicked(window);
-    return;
-  }
-  writeOrWarn(kAccountKey, sealRememberedText(controlText(window, kIdAccount)));
-  writeOrWarn(kPasswordKey, sealRememberedText(controlText(window, kIdPassword)));
+  ClickSettings settings;
+  applyRemember(window, settings);
+  settings.write();
 }
 
 void onAutoLoginTick(HWND window) {

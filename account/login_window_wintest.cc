@@ -96,6 +96,28 @@ TEST_F(LoginWindowTest, CheckBoxesWriteTheSettingsAtOnce) {
   EXPECT_TRUE(catcher_.boxes().empty());
 }
 
+TEST_F(LoginWindowTest, AClickWritesAllItsSettingsInOneReplacementOrNone) {
+  const HWND w = open();
+  type(w, L"编辑框_账号", L"abc12345");
+  type(w, L"编辑框_密码", L"Passw0rd");
+  const Bytes before = settingsFile();
+  {
+    // 自动登录 changes four keys. While the file cannot be replaced the click
+    // writes none of them and says so once, not once per key.
+    const win::UniqueFile held = holdSettingsFile();
+    ASSERT_TRUE(held);
+    click(w, L"选择框_自动登录");
+    ASSERT_TRUE(catcher_.waitFor(1, 5000));
+    pumpMessages(300);
+    EXPECT_EQ(settingsFile(), before);
+  }
+  ASSERT_EQ(catcher_.boxes().size(), 1u);
+  EXPECT_EQ(catcher_.boxes()[0].text, L"设置失败");
+  click(w, L"选择框_记住密码");  // unchecks both: four keys again, now written together
+  EXPECT_EQ(settingsFile(), configBytes("否", "否", "", ""));
+  EXPECT_EQ(catcher_.boxes().size(), 1u);
+}
+
 TEST_F(LoginWindowTest, CheckingWithAnEmptyAccountWritesOnlyAutoLogin) {
   const HWND w = open();
   type(w, L"编辑框_密码", L"Passw0rd");

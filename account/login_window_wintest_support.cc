@@ -121,6 +121,11 @@ void LoginWindowFixture::writeSettings(BytesView bytes) const {
   WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
 }
 
+win::UniqueFile LoginWindowFixture::holdSettingsFile() const {
+  return win::UniqueFile(CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+}
+
 }  // namespace molan::account::testing
 
 namespace molan {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/message_box_catcher_wintest.h"
+#include "app/win_handles.h"
 #include "link/bytes.h"
 
 namespace molan::account::testing {
@@ -42,6 +43,9 @@ class LoginWindowFixture : public ::testing::Test {
   static Bytes configBytes(BytesView remember, BytesView autoLogin, BytesView account, BytesView password);
   Bytes settingsFile() const;
   void writeSettings(BytesView bytes) const;
+  // 配置.ini held open, as another program may hold it, readable by others
+  // but not replaceable while the handle lives.
+  win::UniqueFile holdSettingsFile() const;
 
   MessageBoxCatcher catcher_;
 

@@ -21,9 +21,19 @@ Bytes readConfigValue(FileStore& store, BytesView path, BytesView key) {
 }
 
 bool writeConfigValue(FileStore& store, BytesView path, BytesView key, BytesView value) {
+  return writeConfigValues(store, path, {{Bytes(key), Bytes(value)}});
+}
+
+bool writeConfigValues(FileStore& store, BytesView path, const std::vector<ConfigChange>& changes) {
+  if (changes.empty()) return true;
   const auto content = store.readFile(path);
-  const auto updated = iniSet(content ? *content : Bytes(), kUserConfigSection, key, value);
-  return updated && store.replaceFile(path, *updated);
+  Bytes updated = content ? *content : Bytes();
+  for (const ConfigChange& change : changes) {
+    auto next = iniSet(updated, kUserConfigSection, change.key, change.value);
+    if (!next) return false;
+    updated = std::move(*next);
+  }
+  return store.replaceFile(path, updated);
 }
 
 }  // namespace molan

@@ -2,6 +2,8 @@
 // UserConfig: the settings file 配置.ini in the per-user data folder, section
 // "用户配置". Readers get "指定配置项不存在" for a missing key (or an unreadable
 // file), so a missing key never reads as "是".
+#include <vector>
+
 #include "app/file_store.h"
 #include "link/bytes.h"
 
@@ -23,6 +25,17 @@ Bytes readConfigValue(BytesView path, BytesView key);
 bool writeConfigValue(BytesView path, BytesView key, BytesView value);
 Bytes readConfigValue(FileStore& store, BytesView path, BytesView key);
 bool writeConfigValue(FileStore& store, BytesView path, BytesView key, BytesView value);
+
+// Several keys set in one replacement of the file, in order (a key named
+// twice keeps its last value): whatever stops the program, the file holds all
+// of them or none. A value no INI line can carry writes nothing and fails;
+// no changes write nothing and succeed.
+struct ConfigChange {
+  Bytes key;
+  Bytes value;
+};
+bool writeConfigValues(BytesView path, const std::vector<ConfigChange>& changes);
+bool writeConfigValues(FileStore& store, BytesView path, const std::vector<ConfigChange>& changes);
 
 // Only "是" is yes.
 inline bool isYes(BytesView value) { return value == "是"; }

@@ -9,4 +9,8 @@ bool writeConfigValue(BytesView path, BytesView key, BytesView value) {
   return writeConfigValue(platformFileStore(), path, key, value);
 }
 
+bool writeConfigValues(BytesView path, const std::vector<ConfigChange>& changes) {
+  return writeConfigValues(platformFileStore(), path, changes);
+}
+
 }  // namespace molan

@@ -18,12 +18,14 @@ class FakeStore : public FileStore {
     return it->second;
   }
   bool replaceFile(BytesView path, BytesView bytes) override {
+    ++replacements;
     if (failWrites) return false;
     files[Bytes(path)] = Bytes(bytes);
     return true;
   }
   std::map<Bytes, Bytes> files;
   bool failWrites = false;
+  int replacements = 0;
 };
 
 TEST(UserConfig, ReadsWithTheMissingDefault) {
@@ -45,6 +47,21 @@ TEST(UserConfig, WriteFailureLeavesTheFileAndReportsIt) {
   EXPECT_FALSE(writeConfigValue(store, "c.ini", "记忆账户", "a\nb"));
   EXPECT_TRUE(writeConfigValue(store, "c.ini", "自动登录", "是"));
   EXPECT_TRUE(isYes(readConfigValue(store, "c.ini", "自动登录")));
+}
+
+TEST(UserConfig, SeveralKeysAreWrittenInOneReplacementOrNotAtAll) {
+  FakeStore store;
+  store.files["c.ini"] = Bytes(kUserConfigTemplate);
+  EXPECT_TRUE(writeConfigValues(store, "c.ini", {{"自动登录", "是"}, {"记住密码", "是"}, {"记忆账户", "x"},
+                                                 {"记忆账户", "ab"}}));
+  EXPECT_EQ(store.replacements, 1);
+  EXPECT_EQ(store.files["c.ini"], "[用户配置]\r\n记住密码=是\r\n自动登录=是\r\n记忆账户=ab\r\n记忆密码=\r\n");
+  // One value that no line can carry: none of the others is written either.
+  EXPECT_FALSE(writeConfigValues(store, "c.ini", {{"自动登录", "否"}, {"记忆密码", "a\nb"}}));
+  EXPECT_EQ(store.replacements, 1);
+  EXPECT_TRUE(isYes(readConfigValue(store, "c.ini", "自动登录")));
+  EXPECT_TRUE(writeConfigValues(store, "c.ini", {}));
+  EXPECT_EQ(store.replacements, 1);
 }
 
 TEST(UserConfig, RealFileIsReplacedWhole) {
