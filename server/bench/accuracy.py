@@ -159,7 +159,8 @@ def main():
     parser.add_argument("--keep", help="folder to keep the pictures in")
     parser.add_argument("--show", action="store_true", help="print each reply's lines that differ from the truth")
     args = parser.parse_args()
-    work = args.keep or tempfile.mkdtemp()
+    scratch = None if args.keep else tempfile.TemporaryDirectory()  # removed when main returns
+    work = args.keep or scratch.name
     Path(work).mkdir(parents=True, exist_ok=True)
     rendered = pictures(work, [int(s) for s in args.sizes.split(",")])
     sock = socket.create_connection(("127.0.0.1", args.port))
