@@ -193,13 +193,14 @@ def test_messages_need_a_login_and_send_nothing(driver, script_server, client):
     with pytest.raises(DriverError):
         driver.wait_window("消息", timeout_ms=1000)
     log_in(driver, script_server)
-    before = len(script_server.frames())
     driver.click(MAIN, "图形按钮_消息")
     driver.wait_window("消息")
     assert driver.get_text("消息", "超级编辑框_消息") == ""
     driver.screenshot("message-window")
     time.sleep(1)
-    assert len(script_server.frames()) == before  # nothing sent
+    # Nothing sent but the login (and the start-up version request, which has its own timing).
+    sent = [f for f in script_server.frames() if not f.startswith((TAGS + "取推送版本号<||||>").encode("gbk"))]
+    assert sent == frames_of(script_server, "登录")
     driver.click("消息", "图形按钮_关闭")
     driver.wait_gone("消息")
 
