@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include "account/login_window_win.h"
+#include "app/update_check_win.h"
 #include "app/window_thread_win.h"
 #include "info/info_windows_win.h"
 #include "link/build_settings.h"
@@ -27,6 +28,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   molan::account::registerAccounts();
   molan::recognition::registerRecognition();
   molan::info::registerInformation();
+  molan::app::registerUpdate();
 
   HWND mainWindow = molan::shell::createMainWindow(instance, showCommand);
   if (!mainWindow) return 0;

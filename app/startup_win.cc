@@ -3,6 +3,7 @@
 #include "account/login_window_win.h"
 #include "app/folders_win.h"
 #include "app/gbk_win.h"
+#include "app/update_check_win.h"
 #include "app/user_config.h"
 #include "app/version_identity_win.h"
 #include "link/server_link_win.h"
@@ -60,7 +61,7 @@ bool onMainWindowClose(HWND) {
 
 void onStartupTick(HWND mainWindow) {
   KillTimer(mainWindow, kStartupTimerId);  // fires once
-  // The start-up update check runs here, before the automatic login.
+  runUpdateCheck(mainWindow, kStartupTrigger);
   if (isYes(readConfigValue(userConfigPath(), "自动登录"))) account::openLoginWindow(mainWindow);
 }
 

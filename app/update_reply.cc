@@ -75,7 +75,7 @@ PushedVersion readVersionReply(BytesView reply) {
 }
 
 bool updateAvailable(BytesView latest, BytesView own) {
-  return !latest.empty() && !own.empty() && own != kFileNameErrorText && isOlderVersion(own, latest);
+  return !latest.empty() && !own.empty() && own != kFileNameErrorText && isOlderVersion(own, shortVersionForm(latest));
 }
 
 Bytes forcedUpdateQuestion(BytesView current, BytesView latest) {

@@ -28,7 +28,10 @@ struct PushedVersion {
 PushedVersion readVersionReply(BytesView reply);
 
 // An update is available when the latest version is not empty, the own
-// version was read (not empty, not kFileNameErrorText) and is older.
+// version was read (not empty, not kFileNameErrorText) and is older than the
+// latest. The own version is in the short form, so the latest is compared in
+// the short form too: a pushed 1.1.0.0 is newer than 1.0 (its last part alone
+// would make it minor 0), a pushed 1.0.0.2 is not.
 bool updateAvailable(BytesView latest, BytesView own);
 
 Bytes forcedUpdateQuestion(BytesView current, BytesView latest);

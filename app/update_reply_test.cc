@@ -54,6 +54,10 @@ TEST(VersionReply, UpdateAvailable) {
   EXPECT_TRUE(updateAvailable("1.10", "1.2"));
   EXPECT_TRUE(updateAvailable("2.0.5", "2.4"));
   EXPECT_FALSE(updateAvailable("1.0", "1.0"));
+  // A pushed four-part version is compared in the short form, as the own one is.
+  EXPECT_TRUE(updateAvailable("1.1.0.0", "1.0"));
+  EXPECT_FALSE(updateAvailable("1.0.0.2", "1.0"));
+  EXPECT_TRUE(updateAvailable("2.0.0.0", "1.10"));
   EXPECT_FALSE(updateAvailable("", "0.1"));
   EXPECT_FALSE(updateAvailable("9.9", ""));
   EXPECT_FALSE(updateAvailable("9.9", "取文件名出错"));

@@ -1,6 +1,7 @@
 # MoLan.exe (the shipped client) and MoLanTest.exe (the same client built for
-# the end-to-end tests: test port, short poll units). Both are made from the
-# same libraries; only their build-settings file differs.
+# the end-to-end tests: test port, short poll units), and MoLanTestNext.exe
+# (the test build with another FileVersion). All are made from the same
+# libraries; only their build-settings file and version resource differ.
 include_guard(GLOBAL)
 if(NOT WIN32)
   return()
@@ -10,7 +11,6 @@ if(NOT TARGET HPSocket4C)
   return()
 endif()
 
-string(REPLACE "." "," MOLAN_VERSION_COMMAS "${MOLAN_VERSION}")
 set(MOLAN_NETLIB_PATH "$<TARGET_FILE:HPSocket4C>")
 if(TARGET molan_icon)
   set(MOLAN_ICON_LINE "1 ICON \"${PROJECT_BINARY_DIR}/generated/molan.ico\"")
@@ -22,24 +22,38 @@ if(TARGET molan_share_qr)
 else()
   set(MOLAN_SHARE_QR_LINE "")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/app/molan.rc.in ${PROJECT_BINARY_DIR}/generated/molan.rc.in @ONLY)
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/generated/molan.rc INPUT ${PROJECT_BINARY_DIR}/generated/molan.rc.in)
+# The resource script of a client with the given FileVersion, in `out_var`.
+function(molan_client_resources version file out_var)
+  set(MOLAN_VERSION "${version}")
+  string(REPLACE "." "," MOLAN_VERSION_COMMAS "${version}")
+  configure_file(${PROJECT_SOURCE_DIR}/app/molan.rc.in ${PROJECT_BINARY_DIR}/generated/${file}.in @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/generated/${file} INPUT ${PROJECT_BINARY_DIR}/generated/${file}.in)
+  set(${out_var} ${PROJECT_BINARY_DIR}/generated/${file} PARENT_SCOPE)
+endfunction()
+molan_client_resources("${MOLAN_VERSION}" molan.rc _resources)
+molan_client_resources("${MOLAN_NEXT_VERSION}" molan_next.rc _next_resources)
 
 set(_client_libs)
 foreach(lib molan_app_win molan_shell_win molan_recognition_win molan_account_win molan_info_win
-            molan_link_win molan_winbase_win molan_app molan_recognition molan_account molan_shell molan_info molan_link)
+            molan_link_win molan_winbase_win molan_update_win molan_app molan_recognition molan_account molan_shell molan_info molan_link)
   if(TARGET ${lib})
     list(APPEND _client_libs ${lib})
   endif()
 endforeach()
 
-foreach(exe MoLan MoLanTest)
+# MoLanTestNext.exe is the test build with FileVersion MOLAN_NEXT_VERSION: the
+# newer client that the update tests serve.
+foreach(exe MoLan MoLanTest MoLanTestNext)
+  set(_rc ${_resources})
   if(exe STREQUAL "MoLan")
     set(_settings ${PROJECT_SOURCE_DIR}/app/build_settings_shipped.cc)
   else()
     set(_settings ${PROJECT_SOURCE_DIR}/app/build_settings_test.cc)
   endif()
-  add_executable(${exe} WIN32 ${PROJECT_SOURCE_DIR}/app/main_win.cc ${_settings} ${PROJECT_BINARY_DIR}/generated/molan.rc)
+  if(exe STREQUAL "MoLanTestNext")
+    set(_rc ${_next_resources})
+  endif()
+  add_executable(${exe} WIN32 ${PROJECT_SOURCE_DIR}/app/main_win.cc ${_settings} ${_rc})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_options(${exe} PRIVATE -municode)
   target_link_libraries(${exe} PRIVATE -Wl,--start-group ${_client_libs} -Wl,--end-group
@@ -52,6 +66,6 @@ foreach(exe MoLan MoLanTest)
     add_dependencies(${exe} molan_share_qr)
   endif()
   # The resource script embeds the DLL and the share QR picture: rebuild it when they change.
-  set_source_files_properties(${PROJECT_BINARY_DIR}/generated/molan.rc PROPERTIES
+  set_source_files_properties(${_rc} PROPERTIES
     OBJECT_DEPENDS "${PROJECT_BINARY_DIR}/netlib/HPSocket4C.dll;${PROJECT_BINARY_DIR}/generated/share_qr.bmp")
 endforeach()

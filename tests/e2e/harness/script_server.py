@@ -13,6 +13,22 @@ from pathlib import Path
 CLIENT_PORT = 17365  # built into the test build of the client (MOLAN_TEST_SERVER_PORT)
 
 
+# Every client asks for the pushed version at start. Unless a scenario has its
+# own rule for it, the server answers with no version (nothing to update), so
+# that tests of other features see no update question and no warning.
+VERSION_COMMAND = "取推送版本号"
+NO_UPDATE_REPLY = "青柯<||||>墨澜<||||>取推送版本号返回<||||>客户端最新版本：<||||>是否强制更新：否<||||>"
+
+
+def with_version_default(text: str) -> str:
+    if any(line.split(None, 1)[:1] == ["rule"] and line.split(None, 1)[1:] == [VERSION_COMMAND]
+           for line in text.splitlines()):
+        return text
+    if text and not text.endswith("\n"):
+        text += "\n"
+    return text + f"rule {VERSION_COMMAND}\nreply {NO_UPDATE_REPLY}\n"
+
+
 class ScriptServerError(RuntimeError):
     pass
 
@@ -88,7 +104,7 @@ class ScriptServer:
         """Starts the server with this scenario (a Scenario or its text); returns self."""
         if self.process:
             raise ScriptServerError("the script server is already running")
-        text = scenario.text() if isinstance(scenario, Scenario) else (scenario or "")
+        text = with_version_default(scenario.text() if isinstance(scenario, Scenario) else (scenario or ""))
         self.folder.mkdir(parents=True, exist_ok=True)
         self.push_dir.mkdir(exist_ok=True)
         scenario_file = self.folder / "scenario.txt"
