@@ -68,7 +68,7 @@ void downloadAndStart(HWND mainWindow) {
   if (!path.empty()) {
     ShellExecuteW(nullptr, L"open", win::toWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
-  ExitProcess(0);
+  detail::endProgram();
 }
 
 void UpdateCheck(HWND mainWindow) {
@@ -101,6 +101,14 @@ Bytes newClientPath() {
 }
 
 namespace detail {
+namespace {
+void (*gProgramEnd)() = nullptr;
+}  // namespace
+void endProgram() {
+  if (gProgramEnd) gProgramEnd();
+  ExitProcess(0);
+}
+void setProgramEndForTests(void (*end)()) { gProgramEnd = end; }
 bool manualCheckRunning() { return trigger() == kManualTrigger; }
 void setUpdateAccepted(bool accepted) { gAccepted.store(accepted); }
 void setNewClientPath(BytesView path) {

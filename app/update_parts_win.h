@@ -10,4 +10,9 @@ bool manualCheckRunning();
 void setUpdateAccepted(bool accepted);
 void setNewClientPath(BytesView path);
 
+// Ends the program with exit code 0 (ExitProcess). Tests replace it with an
+// ending of their own, so that an unexpected end cannot look like success.
+[[noreturn]] void endProgram();
+void setProgramEndForTests(void (*end)());
+
 }  // namespace molan::app::detail

@@ -29,7 +29,7 @@ DownloadGuard& transfer() {
 
 [[noreturn]] void failUpdate() {
   win::showMessage("软件更新出错", "错误", win::MessageIcon::Error);
-  ExitProcess(0);
+  detail::endProgram();
 }
 
 std::wstring clientFilePath(BytesView name) { return win::toWide(runFolder() + "\\" + Bytes(name)); }
@@ -131,7 +131,7 @@ void handleVersionReply(const Bytes& reply) {
   bool outcome = false;
   if (updateAvailable(pushed.latest, own)) {
     if (pushed.forced) {
-      if (!win::askOkCancel(forcedUpdateQuestion(current, pushed.latest), "强制更新")) ExitProcess(0);
+      if (!win::askOkCancel(forcedUpdateQuestion(current, pushed.latest), "强制更新")) detail::endProgram();
     } else if (!win::askOkCancel(optionalUpdateQuestion(current, pushed.latest), "可选更新")) {
       detail::setUpdateAccepted(false);
       replyMailbox().set(kVersionReplyName);

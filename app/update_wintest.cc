@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "app/gbk_win.h"
 #include "app/message_box_catcher_wintest.h"
 #include "app/update_check_win.h"
+#include "app/update_parts_win.h"
 #include "app/update_reply.h"
 #include "app/update_window_win.h"
 #include "app/window_thread_win.h"
@@ -48,7 +50,14 @@ void onNetworkThread(void (*handler)(const Bytes&), const Bytes& reply) {
 
 class UpdateTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { win::initWindowThread(); }
+  static void SetUpTestSuite() {
+    win::initWindowThread();
+    // An ending of the program fails the run instead of ending it with 0.
+    detail::setProgramEndForTests([] {
+      std::fputs("the update ended the program\n", stderr);
+      ExitProcess(3);
+    });
+  }
   void SetUp() override {
     main_ = CreateWindowExW(0, L"STATIC", L"墨澜", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
