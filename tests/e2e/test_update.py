@@ -207,7 +207,7 @@ def test_same_version_shows_nothing_at_start_and_a_message_from_the_menu(driver,
     script_server.wait_for(lambda s: [f for f in s.frames() if gbk("取推送版本号<||||>") in f], what="the check")
     assert no_message_box(driver, 2000)
     driver.click(MAIN, "图形按钮_综合")
-    driver.menu_pick(2)  # 版本升级
+    driver.menu(["公告", "版本升级", "反馈留言", "设置", "关于"], "版本升级")
     expect_box(driver, "已经是最新版本，无需更新", "提示", "information")
     driver.msgbox_press("1")
     assert len([f for f in script_server.frames() if f == TAGS + gbk("取推送版本号<||||>")]) == 2
