@@ -6,6 +6,7 @@
 #include "app/update_check_win.h"
 #include "app/user_config.h"
 #include "app/version_identity_win.h"
+#include "link/reply_waiter.h"
 #include "link/server_link_win.h"
 #include "shell/main_window_win.h"
 
@@ -60,6 +61,10 @@ bool onMainWindowClose(HWND) {
 }
 
 void onStartupTick(HWND mainWindow) {
+  // The tick can arrive while a request started in the first second waits
+  // for its reply; the check would then wait inside that wait and take the
+  // one mailbox from it. It runs once that wait is over.
+  if (ReplyWaiter::waiting()) return;  // the timer fires again in a second
   KillTimer(mainWindow, kStartupTimerId);  // fires once
   runUpdateCheck(mainWindow, kStartupTrigger);
   if (isYes(readConfigValue(userConfigPath(), "自动登录"))) account::openLoginWindow(mainWindow);

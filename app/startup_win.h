@@ -16,7 +16,9 @@ void onMainWindowCreate(HWND mainWindow);
 // Main window's WM_CLOSE: stops the link and deletes the library file.
 // Returns true: the window may close.
 bool onMainWindowClose(HWND mainWindow);
-// WM_TIMER with kStartupTimerId: stops the timer, runs the start-up work.
+// WM_TIMER with kStartupTimerId: stops the timer, runs the start-up work
+// (the update check, then the automatic login). While a reply wait runs, the
+// tick leaves the timer armed and does nothing.
 void onStartupTick(HWND mainWindow);
 
 }  // namespace molan::app

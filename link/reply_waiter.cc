@@ -12,6 +12,16 @@ uint32_t gPollUnitMs = 16;
 // that is lost) never makes a wait overshoot its bound by much.
 constexpr uint64_t kMaxSliceMs = 50;
 
+// Waits running now; waits run on the window thread alone.
+int gWaitDepth = 0;
+
+struct WaitDepth {
+  WaitDepth() { ++gWaitDepth; }
+  ~WaitDepth() { --gWaitDepth; }
+  WaitDepth(const WaitDepth&) = delete;
+  WaitDepth& operator=(const WaitDepth&) = delete;
+};
+
 }  // namespace
 
 void ReplyWaiter::setPlatform(WaitPlatform* platform, uint32_t pollUnitMs) {
@@ -28,6 +38,7 @@ bool ReplyWaiter::wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t p
                        BytesView expected, int polls) {
   if (polls <= 0) return false;
   if (mailbox.holds(expected)) return true;
+  const WaitDepth depth;
   const uint64_t deadline = platform.nowMs() + static_cast<uint64_t>(polls) * pollUnitMs;
   while (true) {
     platform.processEvents();
@@ -40,6 +51,8 @@ bool ReplyWaiter::wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t p
     if (mailbox.holds(expected)) return true;
   }
 }
+
+bool ReplyWaiter::waiting() { return gWaitDepth > 0; }
 
 void DelayWithEvents(int ms) {
   if (gPlatform != nullptr) DelayWithEvents(*gPlatform, ms);

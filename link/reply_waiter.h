@@ -40,6 +40,11 @@ class ReplyWaiter {
   static bool wait(BytesView expected, int polls);
   static bool wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t pollUnitMs,
                    BytesView expected, int polls);
+
+  // True while a wait runs on the window thread (also while window events are
+  // processed inside it). Work started by a timer checks it: a second wait
+  // nested in the first would take the one mailbox from it.
+  static bool waiting();
 };
 
 // Processes window events for `ms` milliseconds (nothing when ms <= 0);

@@ -44,6 +44,23 @@ TEST(ReplyWaiter, ReturnsAtOnceWhenTheMailboxAlreadyMatches) {
   EXPECT_EQ(p.now, 1000u);
 }
 
+TEST(ReplyWaiter, WaitingOnlyWhileAWaitRuns) {
+  ReplyMailbox mailbox;
+  FakePlatform p;
+  bool seenInside = false;
+  p.actions.emplace(1100, [&] {
+    seenInside = ReplyWaiter::waiting();
+    mailbox.set("登录返回");
+  });
+  EXPECT_FALSE(ReplyWaiter::waiting());
+  EXPECT_TRUE(ReplyWaiter::wait(mailbox, p, 16, "登录返回", 5000));
+  EXPECT_TRUE(seenInside);
+  EXPECT_FALSE(ReplyWaiter::waiting());
+  mailbox.clear();
+  EXPECT_FALSE(ReplyWaiter::wait(mailbox, p, 16, "登录返回", 10));
+  EXPECT_FALSE(ReplyWaiter::waiting());
+}
+
 TEST(ReplyWaiter, FalseAfterTheWholeBound) {
   ReplyMailbox mailbox;
   FakePlatform p;
