@@ -28,6 +28,8 @@ namespace {
 using win::testing::MessageBoxCatcher;
 using win::testing::pumpMessages;
 
+DWORD gStartTick = 0;  // for the ending's report
+
 const Bytes kVersionPrefix = "青柯<||||>墨澜<||||>取推送版本号返回<||||>";
 const Bytes kDownloadPrefix = "青柯<||||>墨澜<||||>取新版本客户端返回<||||>";
 
@@ -54,7 +56,7 @@ class UpdateTest : public ::testing::Test {
     win::initWindowThread();
     // An ending of the program fails the run instead of ending it with 0.
     detail::setProgramEndForTests([] {
-      std::fputs("the update ended the program\n", stderr);
+      std::fprintf(stderr, "the update ended the program after %lu ms\n", GetTickCount() - gStartTick);
       ExitProcess(3);
     });
   }
@@ -157,6 +159,28 @@ TEST_F(UpdateTest, DownloadAppendsChunksAndEnds) {
   std::ifstream in(path.c_str(), std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), data);
   in.close();
+  DeleteFileW(path.c_str());
+}
+
+// A chunk whose file stays locked: the open is retried for about three
+// seconds (1 to 9.999 s here), then the update is given up ("软件更新出错",
+// the program ends).
+// Run in a child process, as the ending ends the process.
+TEST_F(UpdateTest, ChunkFileThatStaysLockedEndsTheUpdateAfterABoundedRetry) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Bytes name = "锁定测试" + std::to_string(GetCurrentProcessId()) + ".exe";
+  const std::wstring path = win::toWide(runFolder() + "\\" + name);
+  EXPECT_EXIT(
+      {
+        MessageBoxCatcher catcher;
+        handleDownloadReply(kDownloadPrefix + "传文件准备<||||>文件名：" + name + "<||||>文件大小：" + le32(4) + "<||||>");
+        HANDLE lock = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (lock == INVALID_HANDLE_VALUE) std::fputs("no lock\n", stderr);
+        gStartTick = GetTickCount();
+        handleDownloadReply(kDownloadPrefix + "正在传文件<||||>文件大小：" + le32(4) + "<||||>文件名：" + name +
+                            "<||||>abcd");
+      },
+      ::testing::ExitedWithCode(3), "ended the program after \\d\\d\\d\\d ms");
   DeleteFileW(path.c_str());
 }
 
