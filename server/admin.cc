@@ -14,7 +14,7 @@
 #include "server/content_frames.h"
 #include "server/credentials.h"
 #include "server/password_hash.h"
-#include "server/sqlite_store.h"
+#include "server/store_factory.h"
 
 namespace molan::server {
 namespace {
@@ -49,7 +49,7 @@ std::string timeText(int64_t t) {
   return buf;
 }
 
-int createAccount(SqliteStore& store, const ServerConfig& config, const std::vector<std::string>& a) {
+int createAccount(AccountStore& store, const ServerConfig& config, const std::vector<std::string>& a) {
   if (a.size() != 2 && a.size() != 3 && a.size() != 5) {
     return usage("create-account NAME PASSWORD [BALANCE [QUESTION ANSWER]]");
   }
@@ -73,7 +73,7 @@ int createAccount(SqliteStore& store, const ServerConfig& config, const std::vec
   }
 }
 
-int topUp(SqliteStore& store, const std::vector<std::string>& a) {
+int topUp(AccountStore& store, const std::vector<std::string>& a) {
   long long amount = 0;
   if (a.size() != 2 || !toInt(a[1], &amount)) return usage("top-up NAME AMOUNT");
   const auto balance = store.topUp(a[0], amount);
@@ -85,7 +85,7 @@ int topUp(SqliteStore& store, const std::vector<std::string>& a) {
   return 0;
 }
 
-int listAccounts(SqliteStore& store) {
+int listAccounts(AccountStore& store) {
   std::printf("%-16s %10s  %-19s  %s\n", "account", "balance", "created", "machine");
   for (const auto& r : store.listAccounts()) {
     std::printf("%-16s %10lld  %-19s  %s\n", r.name.c_str(), static_cast<long long>(r.balance),
@@ -94,7 +94,7 @@ int listAccounts(SqliteStore& store) {
   return 0;
 }
 
-int listFeedback(SqliteStore& store) {
+int listFeedback(AccountStore& store) {
   for (const auto& f : store.listFeedback()) {
     std::printf("#%lld %s %s\n%s\n\n", static_cast<long long>(f.id), timeText(f.time).c_str(),
                 f.account.empty() ? "(not logged in)" : f.account.c_str(), printableMessage(f.text).c_str());
@@ -106,7 +106,7 @@ int listFeedback(SqliteStore& store) {
 // temporary name and renamed to its version's own place, so a download
 // reading the previous release never sees its bytes change, and only then is
 // the release recorded.
-int publish(SqliteStore& store, const ServerConfig& config, std::vector<std::string> a) {
+int publish(AccountStore& store, const ServerConfig& config, std::vector<std::string> a) {
   bool forced = false;
   std::erase_if(a, [&forced](const std::string& s) { return s == "--forced" ? (forced = true) : false; });
   if (a.size() != 2) return usage("publish VERSION FILE [--forced]");
@@ -183,7 +183,8 @@ int runAdmin(const std::vector<std::string>& args) {
   std::error_code ec;
   fs::create_directories(config.dataDir, ec);
   if (!initHashing()) return usage("libsodium does not start");
-  auto store = SqliteStore::open((fs::path(config.dataDir) / "molan.db").string(), &error);
+  OpenedStore opened = openStore(config, &error);
+  auto& store = opened.store;
   if (!store) {
     std::cerr << "cannot open the database: " << error << "\n";
     return 1;

@@ -78,6 +78,19 @@ const std::map<std::string, Option>& options() {
       {"listen", {textSetter(&ServerConfig::listen), "IPv4 address to listen on (127.0.0.1)"}},
       {"port", {intSetter(&ServerConfig::port, 0, 65535), "TCP port, 0 for a free one (7365)"}},
       {"data", {textSetter(&ServerConfig::dataDir), "data folder: database and published clients (molan-data)"}},
+      {"store",
+       {[](ServerConfig& c, const std::string& v) {
+          if (v != "sqlite" && v != "postgres") return false;
+          c.store = v;
+          return true;
+        },
+        "where accounts live: sqlite (a file in the data folder) or postgres (shared by several servers) (sqlite)"}},
+      {"database", {textSetter(&ServerConfig::database), "PostgreSQL connection string, for store = postgres"}},
+      {"database-connections",
+       {intSetter(&ServerConfig::databaseConnections, 1, 256), "connections of this server to PostgreSQL (4)"}},
+      {"session-seconds",
+       {intSetter(&ServerConfig::sessionSeconds, 3, 86400),
+        "a login held in PostgreSQL expires this long after its server stops renewing it (60)"}},
       {"languages", {textSetter(&ServerConfig::languages), "Tesseract languages (chi_sim+eng)"}},
       {"tessdata", {textSetter(&ServerConfig::tessdata), "folder of the traineddata files (engine default)"}},
       {"workers", {intSetter(&ServerConfig::workers, 1, 64), "recognition threads, one engine set each (2)"}},

@@ -12,6 +12,10 @@ struct ServerConfig {
   std::string listen = "127.0.0.1";
   int port = 7365;                      // 0 picks a free port (printed at start)
   std::string dataDir = "molan-data";   // database, published clients
+  std::string store = "sqlite";         // sqlite: molan.db in dataDir; postgres: the shared database below
+  std::string database;                 // libpq connection string of the shared database
+  int databaseConnections = 4;          // connections of one server to it
+  int sessionSeconds = 60;              // a login held in the shared database expires unless renewed this soon
   std::string languages = "chi_sim+eng";
   std::string tessdata;                 // empty: the engine's built-in folder
   int workers = 2;                      // recognition threads, one engine set each

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "link/frame.h"
-#include "server/sqlite_store.h"
 #include "server/testing/server_process.h"
+#include "server/testing/server_store.h"
 #include "server/testing/test_client.h"
 #include "server/testing/utf8.h"
 
@@ -135,7 +135,7 @@ TEST_F(AccountProtocol, StoredSecretsAreHashes) {
   ASSERT_EQ(client.request(registerFrame("gina1234", "secret99", "我的猫叫什么", "咪咪", "ABCDEF123")),
             status("注册账号返回", "账号注册成功"));
   std::string error;
-  auto store = SqliteStore::open(server_->dataDir() + "/molan.db", &error);
+  auto store = testing::openServerStore(*server_, &error);
   ASSERT_TRUE(store) << error;
   const Lookup alice = store->lookup("gina1234");
   ASSERT_EQ(alice.status, LookupStatus::kFound);

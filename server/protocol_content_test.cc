@@ -9,8 +9,8 @@
 #include "link/frame.h"
 #include "link/link_cipher.h"
 #include "netlib/pack_codec.h"
-#include "server/sqlite_store.h"
 #include "server/testing/server_process.h"
+#include "server/testing/server_store.h"
 #include "server/testing/test_client.h"
 #include "server/testing/utf8.h"
 
@@ -87,7 +87,7 @@ TEST(ContentProtocol, AnnouncementFeedbackVersionAndDownload) {
   EXPECT_EQ(c.request(buildFrame("反馈留言", {"识别很准<||||>谢谢\r\n"})),
             buildFrame("反馈留言返回", {"反馈留言已成功提交"}));
   std::string error;
-  auto store = SqliteStore::open(server.dataDir() + "/molan.db", &error);
+  auto store = testing::openServerStore(server, &error);
   ASSERT_TRUE(store) << error;
   const auto feedback = store->listFeedback();
   ASSERT_EQ(feedback.size(), 1u);

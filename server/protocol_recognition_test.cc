@@ -11,9 +11,9 @@
 #include "recognition/picture_payload.h"
 #include "recognition/recognition_kind.h"
 #include "recognition/reply_scan.h"
-#include "server/sqlite_store.h"
 #include "server/testing/pictures.h"
 #include "server/testing/server_process.h"
+#include "server/testing/server_store.h"
 #include "server/testing/test_client.h"
 #include "server/testing/utf8.h"
 
@@ -34,7 +34,7 @@ Bytes login(TestClient& c, BytesView account) {
 
 int64_t balanceOf(const ServerProcess& server, const std::string& account) {
   std::string error;
-  auto store = SqliteStore::open(server.dataDir() + "/molan.db", &error);
+  auto store = testing::openServerStore(server, &error);
   return store ? store->lookup(account).account.balance : -1;
 }
 

@@ -10,7 +10,7 @@
 #include "server/picture_decode.h"
 #include "server/request_log.h"
 #include "server/server_loop.h"
-#include "server/sqlite_store.h"
+#include "server/store_factory.h"
 
 namespace molan::server {
 
@@ -31,19 +31,21 @@ int serve(const std::vector<std::string>& args) {
     logEvent("libsodium does not start");
     return 1;
   }
-  auto store = SqliteStore::open((std::filesystem::path(config.dataDir) / "molan.db").string(), &error);
-  if (!store) {
-    logEvent("cannot open the database: " + error);
-    return 1;
-  }
-
-  // Signals are taken by the loop's signalfd; block them before any thread starts.
+  // Signals are taken by the loop's signalfd; block them before any thread
+  // starts (the PostgreSQL store starts one).
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  OpenedStore opened = openStore(config, &error);
+  auto& store = opened.store;
+  if (!store) {
+    logEvent("cannot open the database: " + error);
+    return 1;
+  }
 
   quietPictureLibrary();
   // OpenCV's thread pool is shared by every worker's networks: by default
@@ -63,7 +65,7 @@ int serve(const std::vector<std::string>& args) {
   logEvent(describeEngines(choice, config) + ", " + std::to_string(ocrThreads) + " OpenCV thread(s)");
   WorkerPool ocrPool(static_cast<size_t>(config.workers), static_cast<size_t>(config.queue));
   WorkerPool accountPool(static_cast<size_t>(config.accountWorkers), static_cast<size_t>(config.accountQueue));
-  SessionRegistry sessions;
+  SessionRegistry sessions(opened.sessions);
   CompletionQueue completions;
   ReleaseCache releases;
   const auto backoff = std::chrono::seconds(config.backoffSeconds);
@@ -79,7 +81,8 @@ int serve(const std::vector<std::string>& args) {
     return 1;
   }
   logEvent("listening on " + config.listen + ":" + std::to_string(loop.port()) + " with " +
-           std::to_string(config.workers) + " recognition workers, data in " + config.dataDir);
+           std::to_string(config.workers) + " recognition workers, data in " + config.dataDir +
+           (config.store == "postgres" ? ", accounts in PostgreSQL" : ""));
   loop.run();
   ocrPool.stop();
   accountPool.stop();

@@ -59,8 +59,11 @@ void login(ServiceContext& ctx, const Request& request, const ReplySink& sink) {
     return reply(request, sink, "密码错误");
   }
   ctx.loginFailures.succeeded(name);
-  if (ctx.sessions.claim(sink.conn(), name) == SessionRegistry::Claim::kTaken) {
-    return reply(request, sink, "账号已被登录");
+  switch (ctx.sessions.claim(sink.conn(), name)) {
+    case SessionRegistry::Claim::kTaken: return reply(request, sink, "账号已被登录");
+    case SessionRegistry::Claim::kFailed: return reply(request, sink, kBusyStatus);
+    case SessionRegistry::Claim::kClaimed:
+    case SessionRegistry::Claim::kClosed: break;
   }
   // Read the balance after the claim: it is what the account holds now.
   const Lookup current = ctx.store.lookup(name);

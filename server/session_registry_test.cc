@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace molan::server {
 namespace {
 
@@ -45,6 +47,50 @@ TEST(SessionRegistry, VerificationIsPerConnectionAccountAndTime) {
   r.markVerified(2, "alice", t0);
   r.close(2);
   EXPECT_FALSE(r.isVerified(2, "alice", t0, window));
+}
+
+// Another server's holdings as the shared store would keep them.
+class FakeShared : public SharedSessions {
+ public:
+  SharedClaim acquire(const std::string& account, uint64_t conn) override {
+    if (down) return SharedClaim::kFailed;
+    const auto it = holders.find(account);
+    if (it != holders.end() && it->second != conn && it->second >= 1000) return SharedClaim::kTaken;
+    holders[account] = conn;
+    return SharedClaim::kClaimed;
+  }
+  void release(const std::string& account, uint64_t conn) override {
+    const auto it = holders.find(account);
+    if (it != holders.end() && it->second == conn) holders.erase(it);
+  }
+  std::map<std::string, uint64_t> holders;  // connections 1000 and up belong to another server
+  bool down = false;
+};
+
+TEST(SessionRegistry, SharedHoldingsFollowTheLocalOnes) {
+  FakeShared shared;
+  SessionRegistry r(&shared);
+  r.open(1);
+  r.open(2);
+  shared.holders["carol"] = 1000;
+  EXPECT_EQ(r.claim(1, "carol"), Claim::kTaken);  // logged in on another server
+  EXPECT_EQ(r.accountOf(1), "");
+  EXPECT_EQ(r.claim(1, "alice"), Claim::kClaimed);
+  EXPECT_EQ(shared.holders["alice"], 1u);
+  EXPECT_EQ(r.claim(2, "alice"), Claim::kTaken);  // refused here, the shared store is not even asked
+  EXPECT_EQ(shared.holders["alice"], 1u);
+  EXPECT_EQ(r.claim(1, "bob"), Claim::kClaimed);  // switching lets go of alice everywhere
+  EXPECT_EQ(shared.holders.count("alice"), 0u);
+  shared.down = true;
+  EXPECT_EQ(r.claim(2, "alice"), Claim::kFailed);
+  EXPECT_EQ(r.accountOf(2), "");
+  shared.down = false;
+  EXPECT_EQ(r.claim(2, "alice"), Claim::kClaimed);  // the failed attempt left nothing reserved
+  r.close(1);
+  r.close(2);
+  EXPECT_EQ(shared.holders.size(), 1u);  // only the other server's carol is left
+  EXPECT_EQ(r.claim(1, "dave"), Claim::kClosed);
+  EXPECT_EQ(shared.holders.count("dave"), 0u);
 }
 
 }  // namespace

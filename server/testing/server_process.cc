@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "server/testing/pg_database.h"
+
 namespace molan::server::testing {
 
 // MOLAN_SERVER_UNDER_TEST runs the tests against another build (an older
@@ -58,6 +60,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& options) {
   logPath_ = dataDir_ + "/server.log";
   std::vector<std::string> args = {serverBinary(), "--data", dataDir_, "--port", "0", "--workers", "1",
                                    "--hash-ops", "1", "--hash-mem-kib", "64"};
+  if (serversUsePostgres()) {
+    database_ = freshPgDatabase();
+    args.insert(args.end(), {"--store", "postgres", "--database", database_, "--database-connections", "2"});
+  }
   args.insert(args.end(), options.begin(), options.end());
   pid_ = spawn(args, logPath_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -93,6 +99,7 @@ std::string ServerProcess::log() const {
 
 int ServerProcess::admin(const std::vector<std::string>& args) const {
   std::vector<std::string> all = {serverBinary(), "admin", "--data", dataDir_, "--hash-ops", "1", "--hash-mem-kib", "64"};
+  if (!database_.empty()) all.insert(all.end(), {"--store", "postgres", "--database", database_, "--database-connections", "1"});
   all.insert(all.end(), args.begin(), args.end());
   const pid_t pid = spawn(all, dataDir_ + "/admin.log");
   return waitFor(pid, 60);

@@ -1,6 +1,7 @@
 #pragma once
 // A real molan-server process for protocol tests: its own temporary data
-// folder, a free port, stderr captured in a file (the request log).
+// folder, a free port, stderr captured in a file (the request log). With
+// MOLAN_TEST_STORE=postgres each server gets its own fresh PostgreSQL database.
 #include <sys/types.h>
 
 #include <string>
@@ -20,6 +21,8 @@ class ServerProcess {
   bool running() const { return port_ > 0; }
   int port() const { return port_; }
   const std::string& dataDir() const { return dataDir_; }
+  // The PostgreSQL connection string, empty when the server uses its SQLite file.
+  const std::string& database() const { return database_; }
   std::string log() const;
   // Runs "molan-server admin --data <dir> args..."; its exit status.
   int admin(const std::vector<std::string>& args) const;
@@ -31,6 +34,7 @@ class ServerProcess {
  private:
   std::string dataDir_;
   std::string logPath_;
+  std::string database_;  // connection string when on PostgreSQL
   pid_t pid_ = -1;
   int port_ = 0;
 };
