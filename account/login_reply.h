@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "account/status_message.h"
 #include "link/bytes.h"
 
 namespace molan {
@@ -21,11 +22,6 @@ enum class LoginStatus { Busy, NoAccount, WrongPassword, AlreadyLoggedIn, Passed
 LoginStatus loginStatusOf(BytesView reply);
 
 // The message a status shows; nullopt for statuses that show none.
-struct StatusMessage {
-  BytesView text;
-  BytesView title;
-  bool warning;  // warning icon; otherwise information
-};
 std::optional<StatusMessage> loginStatusMessage(LoginStatus status);
 
 // The account name (the field right after the status) and the balance (the
