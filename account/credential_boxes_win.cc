@@ -50,6 +50,14 @@ void onInputHintFocus(HWND box) {
   InvalidateRect(box, nullptr, TRUE);
 }
 
+void onInputHintReplaced(HWND box) {
+  const auto hint = reinterpret_cast<UINT_PTR>(GetPropW(box, kHintProp));
+  if (!hint || focusClearsInputHint(win::windowTextGbk(box))) return;
+  RemovePropW(box, kHintProp);
+  if (hint == kHintMasked) SendMessageW(box, EM_SETPASSWORDCHAR, kMaskChar, 0);
+  InvalidateRect(box, nullptr, TRUE);
+}
+
 COLORREF inputTextColor(HWND box) {
   return GetPropW(box, kHintProp) ? win::theme::kHintText : RGB(0, 0, 0);
 }

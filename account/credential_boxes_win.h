@@ -26,6 +26,10 @@ void showInputHint(HWND box, bool masked);
 // The box got the focus: while it holds exactly the hint, empty it, make its
 // text black and, for a password box, mask it. Otherwise nothing.
 void onInputHintFocus(HWND box);
+// The box's text changed while it still shows the hint state (text put in
+// without the box ever getting the focus, e.g. pasted or set by a tool): the
+// hint state ends as if the box had got the focus, keeping the new text.
+void onInputHintReplaced(HWND box);
 // The colour the box's text is drawn in (for the parent's WM_CTLCOLOREDIT).
 COLORREF inputTextColor(HWND box);
 

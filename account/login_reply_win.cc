@@ -1,11 +1,15 @@
 // The login-reply handler (network thread) and the account subsystem's
-// registration with the main window and the reply dispatch.
+// registration with the main window (注册, 登录, the account box's hover, the
+// 忘记密码 link) and the reply dispatch (the four account replies).
 #include <windows.h>
 
 #include "account/account_box_layout.h"
+#include "account/account_panel_win.h"
 #include "account/login_reply.h"
 #include "account/login_state.h"
 #include "account/login_window_win.h"
+#include "account/recovery_windows_win.h"
+#include "account/register_window_win.h"
 #include "app/control_names_win.h"
 #include "app/message_box_win.h"
 #include "app/window_thread_win.h"
@@ -86,12 +90,20 @@ void onLoginReply(const Bytes& reply) {
 }
 
 void onTitleBarLogin(HWND main, HWND) { openLoginWindow(main); }
+void onTitleBarRegister(HWND main, HWND) { openRegisterWindow(main); }
+void onAccountHover(HWND main, HWND) { openAccountPanel(main); }
 
 }  // namespace
 
 void registerAccounts() {
   shell::setCommandHandler(L"超级按钮_登录", onTitleBarLogin);
+  shell::setCommandHandler(L"超级按钮_注册", onTitleBarRegister);
+  shell::setHoverHandler(L"图片框_账户", onAccountHover);
+  shell::setHoverHandler(L"透明标签_账户", onAccountHover);
+  setForgotPasswordHandler(openSecurityCheckWindow);
   replyDispatch().setHandler(kLoginReplyName, onLoginReply);
+  registerRegistrationReply();
+  registerRecoveryReplies();
 }
 
 }  // namespace molan::account

@@ -20,8 +20,9 @@ void openLoginWindow(HWND mainWindow);
 HWND createLoginWindow(HWND owner);
 
 // Called once at program entry, before the server link starts: binds the
-// title bar's 超级按钮_登录 to openLoginWindow and registers the login-reply
-// handler with the reply dispatch.
+// title bar's 超级按钮_登录 and 超级按钮_注册 to their windows, the account
+// box's hover to the account panel and 忘记密码 to the security check, and
+// registers the four account reply handlers with the reply dispatch.
 void registerAccounts();
 
 // What 透明标签_忘记密码 opens after closing the login window (the password

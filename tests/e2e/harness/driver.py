@@ -89,6 +89,10 @@ class UiDriver:
     def mouse(self, title: str, control: str, action: str, x: int, y: int):
         self.run("mouse", title, control, action, "--", x, y)
 
+    def pointer(self, title: str, control: str, x: int, y: int) -> list:
+        """Moves the real mouse pointer to (x, y) of the control's client area; gives its screen position."""
+        return json.loads(self.run("pointer", title, control, "--", x, y))
+
     def key(self, title: str, vk, control: str = None):
         self.run("key", title, vk, *(["--control", control] if control else []))
 
