@@ -68,3 +68,89 @@ def test_registration_sends_every_field_byte_exact_and_success_closes(driver, sc
     c = controls(driver)
     assert c["超级按钮_登录"]["visible"] and c["超级按钮_注册"]["visible"] and not c["外形框_账户"]["visible"]
     assert config_path(client).read_bytes() == before
+
+
+@pytest.mark.parametrize("status, text, title, icon", [
+    ("服务器网络繁忙", "服务器网络繁忙，请稍后重试", "提示", "information"),
+    ("账号已被使用", "账号已被使用", "警告", "warning"),
+    ("信息不匹配", "信息不匹配，账号注册失败", "警告", "warning"),
+    ("暂停注册", "暂停注册，账号注册失败", "警告", "warning"),
+    ("注册数量超出限制", "注册数量超出限制，账号注册失败", "警告", "warning"),
+    ("账号注册失败", "账号注册失败", "警告", "warning"),
+])
+def test_each_refusal_shows_its_message_and_the_window_stays(driver, script_server, client, status, text, title,
+                                                             icon):
+    open_register(driver, script_server, client, Scenario().rule("注册账号").reply(REPLY + status + "<||||>"))
+    fill(driver)
+    agree(driver)
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, text, title, icon)
+    assert no_message_box(driver)
+    driver.wait_window(REGISTER, timeout_ms=2000)
+    assert driver.get_text(REGISTER, "编辑框_账号") == "abc12345"  # the typed texts stay
+
+
+def test_an_unlisted_status_shows_nothing_and_the_window_stays(driver, script_server, client):
+    open_register(driver, script_server, client, Scenario().rule("注册账号").reply(REPLY + "账号已冻结<||||>"))
+    fill(driver)
+    agree(driver)
+    driver.click(REGISTER, "超级按钮_注册")
+    script_server.wait_for(register_frames, what="the registration request")
+    assert no_message_box(driver, 3000)
+    driver.wait_window(REGISTER, timeout_ms=2000)
+
+
+def test_the_four_checks_in_order_send_nothing(driver, script_server, client):
+    open_register(driver, script_server, client, Scenario().rule("注册账号").reply(SUCCESS))
+    # Pressed at once: no mark has been set yet.
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, "账号非法", "警告", "warning")
+    driver.set_text(REGISTER, "编辑框_账号", "abc_1234")
+    assert driver.get_text(REGISTER, "标签_提示") == "账号文本仅支持大写字母A-Z、小写字母a-z、数字0-9"
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, "账号非法", "警告", "warning")
+    driver.set_text(REGISTER, "编辑框_账号", "abc12345")
+    assert driver.get_text(REGISTER, "标签_提示") == ""
+    driver.set_text(REGISTER, "编辑框_密码", "short")
+    assert driver.get_text(REGISTER, "标签_提示") == "密码文本长度不能小于8位"
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, "密码非法", "警告", "warning")
+    driver.set_text(REGISTER, "编辑框_密码", "Passw0rd")
+    driver.set_text(REGISTER, "编辑框_重复密码", "passw0rd")
+    assert driver.get_text(REGISTER, "标签_提示") == "两次输入的密码不一致"
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, "两次输入的密码不一致", "警告", "warning")
+    driver.set_text(REGISTER, "编辑框_重复密码", "Passw0rd")
+    # A 51-byte question empties the box; a 50-byte one stays.
+    driver.set_text(REGISTER, "编辑框_安全问题", QUESTION + "a")
+    assert driver.get_text(REGISTER, "编辑框_安全问题") == ""
+    assert driver.get_text(REGISTER, "标签_提示") == "安全问题长度超出限制"
+    driver.set_text(REGISTER, "编辑框_安全答案", ANSWER + "啊")
+    assert driver.get_text(REGISTER, "编辑框_安全答案") == ""
+    assert driver.get_text(REGISTER, "标签_提示") == "安全答案长度超出限制"
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, "仔细阅读并同意用户协议方可注册", "警告", "warning")
+    assert register_frames(script_server) == []
+    # With the agreement ticked, empty question and answer go as empty fields.
+    agree(driver)
+    driver.click(REGISTER, "超级按钮_注册")
+    frame = script_server.wait_for(register_frames, what="the registration request")[0]
+    assert frame.startswith((TAGS + "注册账号<||||>abc12345<||||>Passw0rd<||||><||||><||||>").encode("gbk"))
+    expect_box(driver, "账号注册成功", "提示", "information")
+    driver.wait_gone(REGISTER)
+
+
+@pytest.mark.time_limit(120)
+def test_a_success_after_no_reply_still_closes_the_window(driver, script_server, client):
+    # The test build's poll unit makes the 5000-poll wait about 5 s.
+    open_register(driver, script_server, client, Scenario().rule("注册账号").delay(9000).reply(SUCCESS))
+    fill(driver)
+    agree(driver)
+    driver.click(REGISTER, "超级按钮_注册")
+    box = driver.msgbox(timeout_ms=30000)
+    assert (box["text"], box["title"], box["icon"]) == ("注册账号未响应", "警告", "warning")
+    driver.msgbox_press("1")
+    box = driver.msgbox(timeout_ms=20000)
+    assert (box["text"], box["title"]) == ("账号注册成功", "提示")
+    driver.msgbox_press("1")
+    driver.wait_gone(REGISTER)
