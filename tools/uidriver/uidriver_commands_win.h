@@ -17,7 +17,7 @@ int setTextCommand(const Options& o);     // <title> <control> <text>
 int getTextCommand(const Options& o);     // <title> <control>
 int rectCommand(const Options& o);        // <title> <control>
 int mouseCommand(const Options& o);       // <title> <control> down|move|hover|up|dblclick <x> <y>
-int pointerCommand(const Options& o);     // <title> <control> <x> <y>: the real pointer
+int pointerCommand(const Options& o);     // <title> <control> <x[,x..]> <y[,y..]>: the real pointer
 int keyCommand(const Options& o);         // <title> <vk> [--control name]
 int msgboxCommand(const Options& o);      // [--title t]
 int msgboxPressCommand(const Options& o); // <button caption or id> [--title t]

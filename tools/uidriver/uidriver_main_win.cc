@@ -28,7 +28,7 @@ const Command kCommands[] = {
     {L"get-text", 2, molan::uidriver::getTextCommand, "get-text <title> <control>"},
     {L"rect", 2, molan::uidriver::rectCommand, "rect <title> <control>"},
     {L"mouse", 5, molan::uidriver::mouseCommand, "mouse <title> <control> down|move|hover|up|dblclick <x> <y>"},
-    {L"pointer", 4, molan::uidriver::pointerCommand, "pointer <title> <control> <x> <y>"},
+    {L"pointer", 4, molan::uidriver::pointerCommand, "pointer <title> <control> <x[,x...]> <y[,y...]>"},
     {L"key", 2, molan::uidriver::keyCommand, "key <title> <vk> [--control <control>]"},
     {L"msgbox", 0, molan::uidriver::msgboxCommand, "msgbox [--title <title>]"},
     {L"clipboard", 0, molan::uidriver::clipboardCommand, "clipboard [--ansi]"},

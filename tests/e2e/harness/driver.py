@@ -89,9 +89,12 @@ class UiDriver:
     def mouse(self, title: str, control: str, action: str, x: int, y: int):
         self.run("mouse", title, control, action, "--", x, y)
 
-    def pointer(self, title: str, control: str, x: int, y: int) -> list:
-        """Moves the real mouse pointer to (x, y) of the control's client area; gives its screen position."""
-        return json.loads(self.run("pointer", title, control, "--", x, y))
+    def pointer(self, title: str, control: str, x, y) -> list:
+        """Moves the real mouse pointer to (x, y) of the control's client area, or through each point of
+        the lists x and y in turn (10 ms apart, in one driver run); gives its last screen position."""
+        xs = ",".join(str(v) for v in x) if isinstance(x, (list, tuple)) else x
+        ys = ",".join(str(v) for v in y) if isinstance(y, (list, tuple)) else y
+        return json.loads(self.run("pointer", title, control, "--", xs, ys))
 
     def key(self, title: str, vk, control: str = None):
         self.run("key", title, vk, *(["--control", control] if control else []))
