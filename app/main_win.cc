@@ -5,8 +5,10 @@
 #include <gdiplus.h>
 
 #include "account/login_window_win.h"
+#include "account/register_window_win.h"
 #include "app/update_check_win.h"
 #include "app/window_thread_win.h"
+#include "info/agreement_window_win.h"
 #include "info/info_windows_win.h"
 #include "link/build_settings.h"
 #include "link/wait_platform_win.h"
@@ -29,6 +31,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   molan::recognition::registerRecognition();
   molan::info::registerInformation();
   molan::app::registerUpdate();
+  // RegisterWindow's agreement check box opens the user agreement.
+  molan::account::setAgreementOpener(molan::info::openAgreementWindow);
 
   HWND mainWindow = molan::shell::createMainWindow(instance, showCommand);
   if (!mainWindow) return 0;

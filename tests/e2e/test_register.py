@@ -37,8 +37,15 @@ def fill(driver, account="abc12345", password="Passw0rd", repeat=None, question=
     driver.set_text(REGISTER, "编辑框_安全答案", answer)
 
 
+AGREEMENT = "用户协议"
+
+
 def agree(driver):
-    driver.click(REGISTER, "选择框_阅读并同意用户协议", wait=True)
+    """A real click on the agreement box: it toggles and opens the agreement, which is closed again."""
+    driver.click(REGISTER, "选择框_阅读并同意用户协议", mouse=True)
+    driver.wait_window(AGREEMENT)
+    driver.click(AGREEMENT, "超级按钮_确定")
+    driver.wait_gone(AGREEMENT)
 
 
 def expect_box(driver, text, title, icon):
@@ -128,6 +135,11 @@ def test_the_four_checks_in_order_send_nothing(driver, script_server, client):
     driver.set_text(REGISTER, "编辑框_安全答案", ANSWER + "啊")
     assert driver.get_text(REGISTER, "编辑框_安全答案") == ""
     assert driver.get_text(REGISTER, "标签_提示") == "安全答案长度超出限制"
+    driver.click(REGISTER, "超级按钮_注册")
+    expect_box(driver, "仔细阅读并同意用户协议方可注册", "警告", "warning")
+    # Ticked and unticked again: each click opens the agreement, the box keeps its new state.
+    agree(driver)
+    agree(driver)
     driver.click(REGISTER, "超级按钮_注册")
     expect_box(driver, "仔细阅读并同意用户协议方可注册", "警告", "warning")
     assert register_frames(script_server) == []
