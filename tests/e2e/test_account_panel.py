@@ -32,8 +32,16 @@ def panel_open(driver):
 
 
 def hover_account_box(driver):
-    driver.pointer(MAIN, "图片框_账户", 12, 12)
-    driver.wait_window(PANEL, timeout_ms=5000)
+    """The pointer moves across the account picture, as a hand would, until the panel shows (a move
+    the window system merged away is made again; at most three passes)."""
+    for attempt in range(3):
+        driver.pointer(MAIN, "图片框_账户", [4, 8, 12, 16], [6 + attempt, 10, 12, 14])
+        try:
+            driver.wait_window(PANEL, timeout_ms=3000)
+            return
+        except DriverError:
+            if attempt == 2:
+                raise
 
 
 def test_panel_opens_under_the_box_stays_across_the_gap_and_closes_after_leaving(driver, script_server, client):
