@@ -136,6 +136,25 @@ def seeds():
             write(target, name, b"\x00" + replies[name][len(prefix):])
         write(target, "other", b"\x80" + replies["version"])
 
+    # The update check: the version reply, and a whole download (preparation,
+    # two chunks, end) split at the frame break, as the server sends them.
+    vprefix = frame("取推送版本号返回")
+    for name, text in (("not_forced", "1.0.0.2"), ("forced", "2.0.0.0")):
+        reply = frame("取推送版本号返回", "客户端最新版本：" + text, "是否强制更新：" + ("是" if name == "forced" else "否"))
+        write("version_reply_fuzz", name, b"\x00" + reply[len(vprefix):] + b"1.0\\n" + b"\x80\x3f\x00\x10")
+    dprefix = frame("取新版本客户端返回")
+    content = b"MZ" + bytes(range(256)) * 4
+    name, size = gbk("墨澜2.exe"), struct.pack("<I", len(content))
+    replies = [frame("取新版本客户端返回", "传文件准备", gbk("文件名：") + name, gbk("文件大小：") + size,
+                     gbk("发送的块大小：") + struct.pack("<I", 600))]
+    for at in range(0, len(content), 600):
+        replies.append(frame("取新版本客户端返回", "正在传文件", gbk("文件大小：") + size, gbk("文件名：") + name) +
+                       content[at:at + 600])
+    replies.append(frame("取新版本客户端返回", "传文件结束", gbk("文件名：") + name, gbk("文件大小：") + size))
+    write("download_reply_fuzz", "whole_download", b"\x00\xff\x00\xff".join(r[len(dprefix):] for r in replies))
+    write("download_reply_fuzz", "busy", frame("取新版本客户端返回", "服务器网络繁忙")[len(dprefix):])
+    write("download_reply_fuzz", "bad_name", replies[0][len(dprefix):].replace(name, b"..\\CON.exe"))
+
     # Settings: the value (ended by "\\n"), the content, then (from the end)
     # the key and the section index.
     ini = gbk("[设置]\r\n记忆账户=abc\r\n自动登录=1\r\n\r\n[Main]\r\nKey = \"  x \"\r\n")
@@ -172,7 +191,8 @@ def dictionaries():
                  "账号已被登录", "账号密码正确", "开始发送公告文件", "反馈留言已成功提交", "客户端最新版本：", "是", "否",
                  "正在传文件", "传文件准备", "传文件结束", "文件名：", "文件大小：", "暂停注册", "信息不匹配",
                  "账号已被使用", "注册数量超出限制", "账号注册成功", "账号注册失败", "安全问题错误", "安全答案错误",
-                 "账号安全问答验证通过", "设置新密码成功", "设置新密码失败", "#引号"]:
+                 "账号安全问答验证通过", "设置新密码成功", "设置新密码失败", "#引号", "发送的块大小：",
+                 "是否强制更新：", ".exe", ".EXE", "CON", "NUL", "COM1", "LPT1"]:
         words.add(gbk(text))
     for cmd in ["取推送版本号", "取新版本客户端", "注册账号", "登录", "安全验证", "设置新密码", "取公告", "反馈留言"] + KINDS:
         words.add(gbk(cmd))
