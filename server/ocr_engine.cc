@@ -59,6 +59,11 @@ bool OcrEngine::init(const std::string& tessdata, const std::string& languages, 
   // Each region of the page (page_columns.h) is read as one uniform block of
   // text: the automatic layout took parts of screenshot lines for columns.
   api_->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+  // Sauvola's local threshold instead of one Otsu threshold per picture: a
+  // region cut out below a title bar has only paper and text left, and the
+  // global threshold then thinned small Chinese lines until whole lines were
+  // read as Latin letters (13 px: 0.900 with Otsu, 0.933 with Sauvola).
+  api_->SetVariable("thresholding_method", "2");
   return true;
 }
 
