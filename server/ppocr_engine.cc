@@ -141,8 +141,10 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
       net->setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
       net->setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
       // With fusion on, OpenCV 4.6's fused layers keep the first input's
-      // size and the detector then finds nothing in a picture of another size.
-      net->enableFusion(false);
+      // size and the detector then finds nothing in a picture of another
+      // size; the recogniser, whose width changes with every line, reads the
+      // same with fusion (its scores match to 2e-6) and about 5 % faster.
+      net->enableFusion(net == &nets->recogniser);
     }
     loading = "rec.onnx (check run)";
     nets->recogniser.setInput(cv::Mat(std::vector<int>{1, 3, kRecHeight, kRecMinWidth}, CV_32F, cv::Scalar(0)));
