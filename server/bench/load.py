@@ -104,7 +104,8 @@ async def main():
     latencies.sort()
     pct = lambda q: latencies[min(len(latencies) - 1, int(q * len(latencies)))] * 1000 if latencies else 0
     print(f"{args.mode}: {len(latencies)} replies in {elapsed:.1f} s with {args.connections} connections = "
-          f"{len(latencies) / elapsed:.0f} requests/s; latency p50 {pct(0.5):.1f} ms, p99 {pct(0.99):.1f} ms; "
+          f"{len(latencies) / elapsed:.0f} requests/s; latency p50 {pct(0.5):.1f} ms, p95 {pct(0.95):.1f} ms, "
+          f"p99 {pct(0.99):.1f} ms; "
           f"busy/exception replies: {len(errors)}")
 
 

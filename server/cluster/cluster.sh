@@ -34,9 +34,11 @@ start() {
     local port=$((first + i - 1))
     mkdir -p "$dir/server-$i"
     # All connections arrive from the balancer's address: the per-address
-    # connection limit is haproxy's (see haproxy.cfg), not the servers'.
+    # connection limit is haproxy's (see haproxy.cfg), and a per-address
+    # registration limit would count every client as one address, so both
+    # are lifted on the servers (options after -- may set them again).
     "$binary" --listen 127.0.0.1 --port "$port" --data "$dir/server-$i" --store postgres --database "$conninfo" \
-      --max-per-address 100000 "$@" >"$dir/server-$i.log" 2>&1 &
+      --max-per-address 100000 --address-registrations 1000000 "$@" >"$dir/server-$i.log" 2>&1 &
     echo $! >"$dir/server-$i.pid"
   done
   for i in $(seq 1 "$servers"); do
