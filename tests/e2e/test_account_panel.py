@@ -81,7 +81,8 @@ def test_log_out_restores_the_title_bar_and_recognition_asks_for_a_login(driver,
     wait_for(lambda: not panel_open(driver), what="the panel closing")
     c = controls(driver)
     assert c["超级按钮_注册"]["visible"] and c["超级按钮_登录"]["visible"] and not c["外形框_账户"]["visible"]
-    assert script_server.frames() == []  # logging out is local
+    # Logging out is local: nothing but the start-up version request went to the server.
+    assert [f for f in script_server.frames() if not f.startswith((TAGS + "取推送版本号<||||>").encode("gbk"))] == []
     assert config_path(client).read_bytes() == before
     driver.click(MAIN, "超级按钮_通用_通用文字识别_标准_识别")
     box = driver.msgbox()
