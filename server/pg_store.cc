@@ -64,8 +64,9 @@ PgStore::~PgStore() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  stop_.notify_all();
+  wake_.notify_all();
   if (renewer_.joinable()) renewer_.join();
+  flushReleases();
   for (PGconn* c : all_) PQfinish(c);
 }
 
@@ -284,9 +285,27 @@ SharedClaim PgStore::acquire(const std::string& account, uint64_t conn) {
 }
 
 void PgStore::release(const std::string& account, uint64_t conn) {
+  {
+    std::lock_guard lock(mutex_);
+    releases_.emplace_back(account, conn);
+  }
+  wake_.notify_all();
+}
+
+// A release deletes the row only while it still names this server and
+// connection, so one carried out late never frees a newer login.
+void PgStore::flushReleases() {
+  std::vector<std::pair<std::string, uint64_t>> pending;
+  {
+    std::lock_guard lock(mutex_);
+    pending.swap(releases_);
+  }
+  if (pending.empty()) return;
   const Conn c = take();
-  pgExec(c.get(), "DELETE FROM sessions WHERE account = $1 AND server = $2 AND conn = $3",
-         {account, options_.serverId, static_cast<int64_t>(conn)});
+  for (const auto& [account, conn] : pending) {
+    pgExec(c.get(), "DELETE FROM sessions WHERE account = $1 AND server = $2 AND conn = $3",
+           {account, options_.serverId, static_cast<int64_t>(conn)});
+  }
 }
 
 bool PgStore::renewSessions() {
@@ -298,10 +317,17 @@ bool PgStore::renewSessions() {
 
 void PgStore::renewLoop() {
   const auto period = std::max<std::chrono::milliseconds>(options_.sessionTtl / 3, std::chrono::milliseconds(200));
+  auto nextRenewal = std::chrono::steady_clock::now() + period;
   std::unique_lock lock(mutex_);
-  while (!stop_.wait_for(lock, period, [this] { return stopping_; })) {
+  while (!stopping_) {
+    wake_.wait_until(lock, nextRenewal, [this] { return stopping_ || !releases_.empty(); });
+    if (stopping_) break;
     lock.unlock();
-    renewSessions();
+    flushReleases();
+    if (std::chrono::steady_clock::now() >= nextRenewal) {
+      renewSessions();
+      nextRenewal = std::chrono::steady_clock::now() + period;
+    }
     lock.lock();
   }
 }

@@ -48,7 +48,11 @@ class PgStore final : public AccountStore, public SharedSessions {
   std::optional<ReleaseRecord> currentRelease() override;
 
   SharedClaim acquire(const std::string& account, uint64_t conn) override;
+  // Queued for the background thread: the event loop calls this when a
+  // connection closes and must not wait for the database.
   void release(const std::string& account, uint64_t conn) override;
+  // Carries out the queued releases now (the background thread does it at once).
+  void flushReleases();
   // Renews every holding of this server now (the renewal thread does it on its own).
   bool renewSessions();
   const std::string& serverId() const { return options_.serverId; }
@@ -81,7 +85,8 @@ class PgStore final : public AccountStore, public SharedSessions {
   std::vector<pg_conn*> all_;
   std::vector<pg_conn*> idle_;
   bool stopping_ = false;
-  std::condition_variable stop_;
+  std::vector<std::pair<std::string, uint64_t>> releases_;  // queued, under mutex_
+  std::condition_variable wake_;  // stopping or releases queued
   std::thread renewer_;
 };
 

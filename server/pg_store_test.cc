@@ -106,10 +106,13 @@ TEST_F(PgServers, OneHolderPerAccountAcrossServers) {
   EXPECT_EQ(a->acquire("alice123", 1), SharedClaim::kClaimed);
   EXPECT_EQ(b->acquire("alice123", 1), SharedClaim::kTaken);
   EXPECT_EQ(a->acquire("alice123", 2), SharedClaim::kClaimed);  // this server's own: handed over
-  b->release("alice123", 1);                                     // not b's: nothing happens
-  a->release("alice123", 1);                                     // connection 1 no longer holds it
+  b->release("alice123", 1);  // not b's: nothing happens
+  a->release("alice123", 1);  // connection 1 no longer holds it
+  b->flushReleases();
+  a->flushReleases();
   EXPECT_EQ(b->acquire("alice123", 7), SharedClaim::kTaken);
   a->release("alice123", 2);
+  a.reset();  // stopping carries out the queued releases
   EXPECT_EQ(b->acquire("alice123", 7), SharedClaim::kClaimed);
 }
 
