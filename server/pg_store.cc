@@ -251,7 +251,9 @@ std::vector<FeedbackRecord> PgStore::listFeedback() {
   const Conn c = take();
   const PgResult r = pgExec(c.get(), "SELECT id, time, account, text FROM feedback ORDER BY id");
   std::vector<FeedbackRecord> out;
-  for (int i = 0; r.ok() && i < r.rows(); ++i) out.push_back({r.integer(i, 0), r.integer(i, 1), r.text(i, 2), r.bytes(i, 3)});
+  for (int i = 0; r.ok() && i < r.rows(); ++i) {
+    out.push_back({r.integer(i, 0), r.integer(i, 1), r.text(i, 2), r.bytes(i, 3)});
+  }
   return out;
 }
 

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < 4; ++i) {
-    store->create({"bench" + std::to_string(i), "$argon2id$p", "q", "$argon2id$a", 2000000000, "B" + std::to_string(i), 0},
-                  9, {});
+    const std::string n = std::to_string(i);
+    store->create({"bench" + n, "$argon2id$p", "q", "$argon2id$a", 2000000000, "B" + n, 0}, 9, {});
   }
   const auto name = [](int t) { return "bench" + std::to_string(t); };
   for (int threads : {1, 4}) {

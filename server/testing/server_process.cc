@@ -99,7 +99,9 @@ std::string ServerProcess::log() const {
 
 int ServerProcess::admin(const std::vector<std::string>& args) const {
   std::vector<std::string> all = {serverBinary(), "admin", "--data", dataDir_, "--hash-ops", "1", "--hash-mem-kib", "64"};
-  if (!database_.empty()) all.insert(all.end(), {"--store", "postgres", "--database", database_, "--database-connections", "1"});
+  if (!database_.empty()) {
+    all.insert(all.end(), {"--store", "postgres", "--database", database_, "--database-connections", "1"});
+  }
   all.insert(all.end(), args.begin(), args.end());
   const pid_t pid = spawn(all, dataDir_ + "/admin.log");
   return waitFor(pid, 60);
