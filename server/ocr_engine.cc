@@ -10,6 +10,7 @@
 
 #include "server/cjk_spacing.h"
 #include "server/page_columns.h"
+#include "server/paragraphs.h"
 
 namespace molan::server {
 namespace {
@@ -20,11 +21,14 @@ std::optional<OcrResult> fail(OcrFailure* failure, BytesView reason) {
 }
 
 // Appends the recognised lines of the last Recognize call with their boxes
-// (moved by the region's place `x`, `y`, then divided by `scale`); the region
-// starts a new paragraph, and so does every paragraph Tesseract finds in it.
+// (moved by the region's place `x`, `y`, then divided by `scale`) and their
+// paragraphs: the region is one block for the paragraph rule (paragraphs.h),
+// and where Tesseract starts a paragraph inside it one starts too; Tesseract
+// never joins lines the rule keeps apart.
 void collectLines(tesseract::TessBaseAPI& api, int x, int y, int scale, OcrResult* result) {
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   if (!it) return;
+  std::vector<int> block, starts;
   bool newParagraph = true;
   do {
     if (it->IsAtBeginningOf(tesseract::RIL_PARA)) newParagraph = true;
@@ -34,12 +38,14 @@ void collectLines(tesseract::TessBaseAPI& api, int x, int y, int scale, OcrResul
     if (text.empty()) continue;
     int left = 0, top = 0, right = 0, bottom = 0;
     it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
-    if (newParagraph) result->paragraphs.emplace_back();
+    const int index = static_cast<int>(result->lines.size());
+    if (newParagraph) starts.push_back(index);
     newParagraph = false;
-    result->paragraphs.back().push_back(static_cast<int>(result->lines.size()));
+    block.push_back(index);
     result->lines.push_back(
         {std::move(text), (top + y) / scale, (left + x) / scale, (right - left) / scale, (bottom - top) / scale});
   } while (it->Next(tesseract::RIL_TEXTLINE));
+  for (auto& paragraph : blockParagraphs(result->lines, block, starts)) result->paragraphs.push_back(std::move(paragraph));
 }
 
 }  // namespace

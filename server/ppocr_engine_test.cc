@@ -69,8 +69,10 @@ TEST_F(PpOcrEngineTest, ReadsChineseAndEnglishLinesWithTheirBoxes) {
     }
     // The English line keeps most of its eight word gaps.
     EXPECT_GE(std::count(result->lines[1].text.begin(), result->lines[1].text.end(), ' '), 6) << what;
-    // Four lines close together, left-aligned: one paragraph.
-    EXPECT_EQ(result->paragraphs, (std::vector<std::vector<int>>{{0, 1, 2, 3}})) << what;
+    // Four lines close together, left-aligned: the first ends its sentence,
+    // the English one runs to the right edge without ending one and so
+    // continues into the next, which is short and ends its paragraph.
+    EXPECT_EQ(result->paragraphs, (std::vector<std::vector<int>>{{0}, {1, 2}, {3}})) << what;
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "server/paragraphs.h"
+
 namespace molan::server {
 namespace {
 
@@ -108,13 +110,15 @@ OcrResult arrangeLines(std::vector<OcrLine> lines) {
       groups[joined].push_back(i);
     }
   }
+  // Each group is one column of the page; the paragraph rule splits it.
   OcrResult result;
   for (const auto& group : groups) {
-    result.paragraphs.emplace_back();
+    std::vector<int> block;
     for (size_t i : group) {
-      result.paragraphs.back().push_back(static_cast<int>(result.lines.size()));
+      block.push_back(static_cast<int>(result.lines.size()));
       result.lines.push_back(std::move(lines[i]));
     }
+    for (auto& paragraph : blockParagraphs(result.lines, block)) result.paragraphs.push_back(std::move(paragraph));
   }
   return result;
 }

@@ -40,10 +40,10 @@ CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::
 // " " the model adds as its last class. Empty when the file cannot be read.
 std::vector<std::string> loadDictionary(const std::string& path);
 
-// Lines in reading order grouped into paragraphs: a line continues the
-// paragraph of the line just above it when they overlap horizontally and
-// the gap between them is under a line's height; paragraphs are read from
-// top to bottom, left to right, which keeps the columns of a page apart.
+// Lines in reading order grouped into paragraphs: lines that overlap
+// horizontally with a gap under a line's height form one column block, read
+// from top to bottom, left to right, which keeps the columns of a page apart;
+// the paragraph rule (paragraphs.h) then splits each block.
 OcrResult arrangeLines(std::vector<OcrLine> lines);
 
 }  // namespace molan::server

@@ -78,8 +78,8 @@ def test_register_log_in_recognise_see_the_balance_and_change_the_password(drive
     while (lines := result_lines(driver, "标准")) is None:
         assert time.monotonic() < deadline, "no recognition result"
         time.sleep(0.3)
-    # The words of both lines come back (how they fall into paragraphs is the engine's business).
-    assert "".join(lines).replace(" ", "") == "".join(LINES).replace(" ", "")
+    # Both lines come back, each on a result line of its own.
+    assert lines == LINES
 
     # The account panel under the real pointer shows the balance of the login.
     accounts = subprocess.run([exe, "admin", "--data", data, "list-accounts"], check=True, capture_output=True,
