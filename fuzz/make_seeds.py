@@ -82,6 +82,16 @@ REQUESTS = {
     "unknown": frame("取余额"),
 }
 
+# The account replies whose readers give a status only, with their statuses
+# in the order the readers test them.
+ACCOUNT_REPLIES = [
+    ("register_reply_fuzz", "注册账号返回",
+     ["服务器网络繁忙", "账号已被使用", "信息不匹配", "暂停注册", "注册数量超出限制", "账号注册失败", "账号注册成功"]),
+    ("security_check_reply_fuzz", "安全验证返回",
+     ["服务器网络繁忙", "账号不存在", "安全问题错误", "安全答案错误", "账号安全问答验证通过"]),
+    ("new_password_reply_fuzz", "设置新密码返回", ["服务器网络繁忙", "账号不存在", "设置新密码失败", "设置新密码成功"]),
+]
+
 JSON = [
     '{"words_result":[{"words":"ab"},{"words":"cd"}],"log_id":1234,"words_result_num":2,'
     '"paragraphs_result":[{"words_result_idx":[0,1]}],"language":3}',
@@ -135,6 +145,20 @@ def seeds():
         for name in names:
             write(target, name, b"\x00" + replies[name][len(prefix):])
         write(target, "other", b"\x80" + replies["version"])
+
+    # The account replies read as a status alone: the frames of their unit
+    # tests after the reply prefix (first byte 0x00), each status followed by
+    # a longer tail (0x40 | index: the target puts the status back), and
+    # another reply's whole frame (0x80).
+    for target, reply_name, statuses in ACCOUNT_REPLIES:
+        prefix = frame(reply_name)
+        for i, status in enumerate(statuses):
+            write(target, "status_%d" % i, b"\x00" + frame(reply_name, status)[len(prefix):])
+            write(target, "status_%d_tail" % i, bytes([0x40 | i]) + gbk("更多" + SEP))
+        write(target, "unlisted", b"\x00" + gbk("账号已冻结" + SEP))
+        write(target, "no_separator", b"\x00" + gbk(statuses[-1]))
+        write(target, "field_before", b"\x00" + gbk("x" + SEP + statuses[-1] + SEP))
+        write(target, "other_reply", b"\x80" + frame("登录返回", statuses[-1]))
 
     # The update check: the version reply, and a whole download (preparation,
     # two chunks, end) split at the frame break, as the server sends them.
@@ -205,6 +229,13 @@ def dictionaries():
               '"words_result_idx":[', '\\u', '\\"', '"', '[', ']', ',', '-', '99999999999']:
         words.add(m.encode())
     write_dict("protocol.dict", sorted(words))
+    # Each account reply's markers: its prefix, its statuses alone and closed
+    # by the separator, the separator, and the near misses the readers refuse.
+    for target, reply_name, statuses in ACCOUNT_REPLIES:
+        marks = [frame(reply_name), gbk(reply_name), gbk(SEP), gbk("登录返回"), frame("登录返回"), gbk("账号已冻结")]
+        for status in statuses:
+            marks += [gbk(status), gbk(status + SEP)]
+        write_dict(target + ".dict", sorted(set(marks)))
     write_dict("ini_fuzz.dict", [gbk(w) for w in ["[设置]", "[Main]", "[账户]", "记忆账户", "记忆密码", "自动登录",
                                                   "=", "\r\n", "\n", "\r", '"', "'", " ", "\t", "[", "]", "Key", "key"]])
     write_dict("picture_header_fuzz.dict", [
