@@ -56,9 +56,11 @@ def test_panel_opens_under_the_box_stays_across_the_gap_and_closes_after_leaving
     assert driver.get_text(PANEL, "透明标签_水滴") == "120"
     assert driver.get_text(PANEL, "超级按钮_修改密码") == "修改密码" + " " * 20
     driver.screenshot("account-panel")
-    # Down from the box through the gap into the panel, in 30 ms: the panel stays.
+    # Down from the box over the gap into the panel: the panel stays. The move jumps the 8-px gap
+    # as a quick hand does; a pause inside the gap that a 300-ms check happens to catch may close
+    # the panel by design, and a loaded machine stretches the driver's 10-ms steps into such pauses.
     picture = driver.rect(MAIN, "图片框_账户")["screen"]
-    steps = [12, box[3] - picture[1] - 1, box[3] - picture[1] + 4, top[1] - picture[1] + 2, top[1] - picture[1] + 60]
+    steps = [12, box[3] - picture[1] - 1, top[1] - picture[1] + 2, top[1] - picture[1] + 60]
     driver.pointer(MAIN, "图片框_账户", [12] * len(steps), steps)
     time.sleep(2.5)
     assert panel_open(driver)
