@@ -95,6 +95,18 @@ def sql(database, query):
     return out.stdout.strip()
 
 
+def wait_for_connections(port, count, seconds):
+    """True once `count` connections to the server on `port` are established."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        out = subprocess.run(["ss", "-Htn", "state", "established", f"( sport = :{port} )"],
+                             capture_output=True, text=True).stdout
+        if len(out.splitlines()) >= count:
+            return True
+        time.sleep(0.005)
+    return False
+
+
 def recognize_until_short(port, name, i, picture, results, stop_on_error=False):
     """Logs in (retrying while a killed connection's login has not expired),
     then recognizes with two requests in flight until the balance runs out.
@@ -203,7 +215,9 @@ def main():
                    for i, n in enumerate(names)]
         for t in threads:
             t.start()
-        time.sleep(1.0)
+        # Kill server 2 while clients are on it: on an idle machine the whole run can end within a
+        # second, so the moment is taken from its open connections, not from the clock.
+        check(wait_for_connections(servers[1], 2, 20), "clients reached server 2 through the balancer")
         victim = int(open(os.path.join(cluster, "server-2.pid")).read())
         os.kill(victim, signal.SIGKILL)
         for t in threads:
