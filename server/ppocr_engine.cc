@@ -165,6 +165,14 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
                                                 const OcrDeadline& deadline) {
   if (!nets_) return fail(failure, "：文字识别失败");
   const auto started = std::chrono::steady_clock::now();
+  times_ = {};
+  auto mark = started;
+  auto lap = [&mark] {  // milliseconds since the previous lap
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+  };
   // Empty while the recognition may go on, else why it stops.
   auto stopReason = [&]() -> BytesView {
     if (deadline.abandoned && deadline.abandoned()) return "：客户端已断开";
@@ -192,13 +200,16 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
     cv::subtract(normalised, cv::Scalar(0.485, 0.456, 0.406), normalised);
     cv::divide(normalised, cv::Scalar(0.229, 0.224, 0.225), normalised);
     nets_->detector.setInput(cv::dnn::blobFromImage(normalised));
+    times_.decode = lap();
     const cv::Mat map = nets_->detector.forward();
     if (map.dims != 4 || map.size[1] != 1) return fail(failure, "：文字识别失败");
     // The 1×1×H×W output viewed as an H×W map (no copy).
     const cv::Mat probability(map.size[2], map.size[3], CV_32F, const_cast<float*>(map.ptr<float>()));
 
     std::vector<OcrLine> lines;
-    for (cv::RotatedRect box : dbBoxes(probability, DbParams{})) {
+    const std::vector<cv::RotatedRect> boxes = dbBoxes(probability, DbParams{});
+    times_.detect = lap();
+    for (cv::RotatedRect box : boxes) {
       if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
       box.center.x = static_cast<float>(box.center.x / scale);
       box.center.y = static_cast<float>(box.center.y / scale);
@@ -214,7 +225,10 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
         const cv::Mat label = nets_->classifier.forward();
         if (label.total() >= 2 && label.ptr<float>()[1] > 0.9f) cv::rotate(line, line, cv::ROTATE_180);
       }
-      nets_->recogniser.setInput(lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth));
+      const cv::Mat blob = lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth);
+      ++times_.lines;
+      times_.lineWidth += blob.size[3];
+      nets_->recogniser.setInput(blob);
       const cv::Mat scores = nets_->recogniser.forward();
       if (scores.dims != 3) return fail(failure, "：文字识别失败");
       const CtcText read = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], nets_->dictionary);
@@ -223,6 +237,7 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
       if (text.find_first_not_of(' ') == std::string::npos) continue;
       lines.push_back({std::move(text), bounds.y, bounds.x, bounds.width, bounds.height});
     }
+    times_.recognise = lap();
     return arrangeLines(std::move(lines));
   } catch (const cv::Exception&) {
     return fail(failure, "：文字识别失败");

@@ -19,6 +19,15 @@ std::string defaultOcrModelsDir();
 // Whether `dir` holds the files the engine loads (not whether they load).
 bool ocrModelsPresent(const std::string& dir);
 
+// Wall time of the last recognition's stages, in milliseconds (for benchmarks).
+struct PpOcrStageTimes {
+  double decode = 0;     // decoding, colour conversion, detector input
+  double detect = 0;     // the detector network and DB post-processing
+  double recognise = 0;  // cutting out, classifying and reading every line
+  int lines = 0;         // lines read by the recogniser
+  long long lineWidth = 0;  // their input widths together (pixels at the recogniser's height)
+};
+
 class PpOcrEngine : public RecognitionEngine {
  public:
   PpOcrEngine();
@@ -36,7 +45,10 @@ class PpOcrEngine : public RecognitionEngine {
   std::optional<OcrResult> recognize(BytesView picture, OcrMode mode, long long maxPixels, OcrFailure* failure,
                                      const OcrDeadline& deadline = {}) override;
 
+  const PpOcrStageTimes& lastStageTimes() const { return times_; }
+
  private:
+  PpOcrStageTimes times_;
   struct Nets;
   std::unique_ptr<Nets> nets_;
 };

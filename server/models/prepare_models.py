@@ -31,6 +31,8 @@ import onnx
 from google.protobuf.message import DecodeError
 from onnx import helper, numpy_helper, shape_inference
 
+import speed_rewrites
+
 # Input sizes (batch, width) the shape computations are evaluated at; the
 # height and channels of PP-OCR inputs stay as the graph declares them, and a
 # free height is set to the width. The first is what the graph declares after.
@@ -264,6 +266,10 @@ def rewrite(model):
     size_free_ops(model)
     constants_to_initializers(model.graph)
     broadcast_axes(model)
+    speed_rewrites.fold_affine_chains(model.graph)
+    speed_rewrites.split_depthwise_5x5(model.graph)
+    speed_rewrites.split_wide_matmuls(model.graph)
+    remove_unused(model.graph)
     declare_input(model)
     return clips, reshapes
 
