@@ -111,7 +111,50 @@ bool ocrModelsPresent(const std::string& dir) {
 struct PpOcrEngine::Nets {
   cv::dnn::Net detector, recogniser, classifier;
   std::vector<std::string> dictionary;
+  // The recogniser's layer whose output is the logits its final softmax
+  // takes; empty when the network's own output is decoded.
+  std::string logitsLayer;
 };
+
+namespace {
+
+// The layer feeding the recogniser's final Softmax (behind any Identity
+// layers), or "" when the network does not end in one. Greedy decoding
+// needs only the best class per step and, for the kept steps, its
+// probability, so the softmax over all 6,625 classes of every step (about
+// 5 % of the recogniser's time) need not run.
+std::string logitsLayerOf(cv::dnn::Net& net) {
+  const std::vector<int> outputs = net.getUnconnectedOutLayers();
+  if (outputs.size() != 1) return "";
+  int id = outputs[0];
+  for (int depth = 0; depth < 4; ++depth) {
+    const cv::Ptr<cv::dnn::Layer> layer = net.getLayer(id);
+    const std::vector<cv::Ptr<cv::dnn::Layer>> inputs = net.getLayerInputs(id);
+    if (inputs.size() != 1) return "";
+    if (layer->type == "Softmax") return inputs[0]->name;
+    if (layer->type != "Identity") return "";
+    id = net.getLayerId(inputs[0]->name);
+  }
+  return "";
+}
+
+// Whether `logits` (steps × classes) give `probabilities` back through a
+// softmax over the classes, checked on the best class of every step.
+bool softmaxOf(const cv::Mat& logits, const cv::Mat& probabilities) {
+  if (logits.dims != 3 || probabilities.dims != 3 || logits.total() != probabilities.total()) return false;
+  const int steps = logits.size[1], classes = logits.size[2];
+  for (int t = 0; t < steps; ++t) {
+    const float* l = logits.ptr<float>() + static_cast<size_t>(t) * classes;
+    const float* p = probabilities.ptr<float>() + static_cast<size_t>(t) * classes;
+    const int best = static_cast<int>(std::max_element(p, p + classes) - p);
+    double total = 0;
+    for (int k = 0; k < classes; ++k) total += std::exp(static_cast<double>(l[k] - l[best]));
+    if (std::abs(1.0 / total - p[best]) > 1e-4) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 PpOcrEngine::PpOcrEngine() = default;
 PpOcrEngine::~PpOcrEngine() = default;
@@ -147,12 +190,20 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
       net->enableFusion(net == &nets->recogniser);
     }
     loading = "rec.onnx (check run)";
-    nets->recogniser.setInput(cv::Mat(std::vector<int>{1, 3, kRecHeight, kRecMinWidth}, CV_32F, cv::Scalar(0)));
-    const cv::Mat out = nets->recogniser.forward();
+    cv::Mat check(std::vector<int>{1, 3, kRecHeight, kRecMinWidth}, CV_32F);
+    cv::randu(check, -1, 1);
+    nets->recogniser.setInput(check);
+    const cv::Mat out = nets->recogniser.forward().clone();
     if (out.dims != 3 || out.size[2] != static_cast<int>(nets->dictionary.size()) + 1) {
       return set("PP-OCR recogniser " + dir + "/rec.onnx does not match keys.txt (" +
                  std::to_string(out.dims == 3 ? out.size[2] : 0) + " classes for " +
                  std::to_string(nets->dictionary.size()) + " entries and the blank)");
+    }
+    // Decoding from the logits is used only when they are seen to give the
+    // network's own output back.
+    if (const std::string logits = logitsLayerOf(nets->recogniser); !logits.empty()) {
+      nets->recogniser.setInput(check);
+      if (softmaxOf(nets->recogniser.forward(logits), out)) nets->logitsLayer = logits;
     }
   } catch (const cv::Exception& e) {
     return set("PP-OCR model " + dir + "/" + loading + " does not load: " + e.what());
@@ -160,6 +211,8 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
   nets_ = std::move(nets);
   return true;
 }
+
+bool PpOcrEngine::decodesLogits() const { return nets_ && !nets_->logitsLayer.empty(); }
 
 std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long long maxPixels, OcrFailure* failure,
                                                 const OcrDeadline& deadline) {
@@ -229,9 +282,11 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
       ++times_.lines;
       times_.lineWidth += blob.size[3];
       nets_->recogniser.setInput(blob);
-      const cv::Mat scores = nets_->recogniser.forward();
+      const bool logits = !nets_->logitsLayer.empty();
+      const cv::Mat scores = logits ? nets_->recogniser.forward(nets_->logitsLayer) : nets_->recogniser.forward();
       if (scores.dims != 3) return fail(failure, "：文字识别失败");
-      const CtcText read = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], nets_->dictionary);
+      const CtcText read = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], nets_->dictionary,
+                                           logits ? CtcScores::kLogits : CtcScores::kProbabilities);
       if (read.confidence < kMinLineConfidence) continue;
       std::string text = removeCjkBlanks(read.text);
       if (text.find_first_not_of(' ') == std::string::npos) continue;

@@ -47,6 +47,10 @@ class PpOcrEngine : public RecognitionEngine {
 
   const PpOcrStageTimes& lastStageTimes() const { return times_; }
 
+  // Whether lines are decoded from the recogniser's logits (its final
+  // softmax skipped, as checked at load) rather than from its output.
+  bool decodesLogits() const;
+
  private:
   PpOcrStageTimes times_;
   struct Nets;

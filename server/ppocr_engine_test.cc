@@ -76,6 +76,13 @@ TEST_F(PpOcrEngineTest, ReadsChineseAndEnglishLinesWithTheirBoxes) {
   }
 }
 
+TEST_F(PpOcrEngineTest, DecodesThePreparedRecognisersLogits) {
+  // The prepared recogniser ends in a softmax over its classes, which the
+  // engine skips (the test above reads through that path); falling back to
+  // the full output silently would cost about 5 % of every line.
+  EXPECT_TRUE(engine_->decodesLogits());
+}
+
 TEST_F(PpOcrEngineTest, BlankAndTinyPicturesGiveNoLines) {
   for (const auto& [w, h] : {std::pair{300, 100}, std::pair{5, 3}}) {
     const auto result = engine_->recognize(testing::renderPicture(w, h, 20, {}), OcrMode::kAccurate, 40000000, nullptr);

@@ -47,7 +47,8 @@ std::vector<cv::RotatedRect> dbBoxes(const cv::Mat& probability, const DbParams&
   return boxes;
 }
 
-CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary) {
+CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary,
+                        CtcScores kind) {
   CtcText out;
   int previous = -1, kept = 0;
   double sum = 0;
@@ -56,7 +57,13 @@ CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::
     const int best = static_cast<int>(std::max_element(row, row + classes) - row);
     if (best != 0 && best != previous && best - 1 < static_cast<int>(dictionary.size())) {
       out.text += dictionary[best - 1];
-      sum += row[best];
+      if (kind == CtcScores::kLogits) {
+        double total = 0;
+        for (int k = 0; k < classes; ++k) total += std::exp(static_cast<double>(row[k] - row[best]));
+        sum += 1.0 / total;
+      } else {
+        sum += row[best];
+      }
       ++kept;
     }
     previous = best;

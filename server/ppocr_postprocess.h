@@ -32,9 +32,16 @@ struct CtcText {
   float confidence = 0.0f;  // mean score of the kept steps, 0 when none
 };
 
+// What the recogniser's scores are: each step's class probabilities (a
+// softmax's output) or the logits the softmax would take.
+enum class CtcScores { kProbabilities, kLogits };
+
 // Greedy CTC: the best class per step, repeats merged, class 0 (blank)
 // dropped; class k >= 1 is `dictionary[k - 1]`. `scores` holds steps × classes.
-CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary);
+// From logits, a kept step's probability is computed for that step alone
+// (1 / the sum of exp(logit - best logit)); the best class is the same.
+CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary,
+                        CtcScores kind = CtcScores::kProbabilities);
 
 // The recogniser's dictionary: one entry per line of `path`, then the blank
 // " " the model adds as its last class. Empty when the file cannot be read.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "server/testing/server_process.h"
@@ -35,6 +36,24 @@ TEST(CtcGreedyDecode, MergesRepeatsDropsBlanksAndMapsClasses) {
   EXPECT_EQ(text.text, "aab b");
   EXPECT_FLOAT_EQ(text.confidence, 0.8f);
   EXPECT_EQ(ctcGreedyDecode(scores.data(), 0, 4, dictionary).text, "");
+}
+
+TEST(CtcGreedyDecode, ReadsLogitsAsTheirSoftmax) {
+  const std::vector<std::string> dictionary = {"a", "b", " "};
+  const float logits[][4] = {{0.1f, 2.0f, -1.0f, 0.5f}, {3.0f, 0.0f, 1.0f, 0.2f}, {-0.5f, 0.3f, 1.7f, 1.6f},
+                             {0.0f, 0.0f, 0.1f, 4.0f}, {2.5f, 2.4f, 0.0f, 0.0f}};
+  std::vector<float> probabilities;
+  for (const auto& row : logits) {
+    double total = 0;
+    for (float v : row) total += std::exp(v);
+    for (float v : row) probabilities.push_back(static_cast<float>(std::exp(v) / total));
+  }
+  const CtcText fromLogits = ctcGreedyDecode(&logits[0][0], 5, 4, dictionary, CtcScores::kLogits);
+  const CtcText fromProbabilities = ctcGreedyDecode(probabilities.data(), 5, 4, dictionary);
+  EXPECT_EQ(fromLogits.text, "ab ");
+  EXPECT_EQ(fromLogits.text, fromProbabilities.text);
+  EXPECT_NEAR(fromLogits.confidence, fromProbabilities.confidence, 1e-6);
+  EXPECT_LT(fromLogits.confidence, 0.9f);
 }
 
 TEST(LoadDictionary, AddsTheBlankClassAndStripsLineEnds) {

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  std::printf("models %s; lines decoded from the %s\n", models.c_str(),
+              engine.decodesLogits() ? "recogniser's logits" : "recogniser's output");
   std::vector<double> walls, cpus;
   for (int run = 1; run <= runs; ++run) {
     OcrFailure failure;
