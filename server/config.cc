@@ -98,7 +98,7 @@ const std::map<std::string, Option>& options() {
       {"engine-accurate",
        {engineSetter(&ServerConfig::engineAccurate), "engine of the accurate kinds: ppocr or tesseract (ppocr when its models are present)"}},
       {"ocr-models", {textSetter(&ServerConfig::ocrModels), "folder of the prepared PP-OCR models (~/.cache/molan/ocr-models)"}},
-      {"ocr-threads", {intSetter(&ServerConfig::ocrThreads, 0, 64), "OpenCV threads, 0: cores / workers (0)"}},
+      {"ocr-threads", {intSetter(&ServerConfig::ocrThreads, 0, 64), "OpenCV threads, 0: the cores (0)"}},
       {"queue", {intSetter(&ServerConfig::queue, 0, 10000), "recognitions that may wait for a thread (8)"}},
       {"account-workers", {intSetter(&ServerConfig::accountWorkers, 1, 64), "password hashing threads (1)"}},
       {"account-queue", {intSetter(&ServerConfig::accountQueue, 0, 100000), "account requests that may wait (64)"}},

@@ -22,7 +22,7 @@ struct ServerConfig {
   std::string engineStandard = "tesseract";  // engine of 标准: tesseract or ppocr
   std::string engineAccurate;           // of 高精度: tesseract, ppocr, or empty: ppocr when the models are present
   std::string ocrModels;                // prepared PP-OCR models; empty: defaultOcrModelsDir()
-  int ocrThreads = 0;                   // OpenCV threads; 0: the machine's cores divided among the workers
+  int ocrThreads = 0;                   // OpenCV threads; 0: the machine's cores
   int queue = 8;                        // recognitions waiting beyond the running ones
   int accountWorkers = 1;               // password hashing threads
   int accountQueue = 64;

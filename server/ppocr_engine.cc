@@ -12,6 +12,7 @@
 
 #include "server/cjk_spacing.h"
 #include "server/picture_decode.h"
+#include "server/ppocr_line_reader.h"
 #include "server/ppocr_postprocess.h"
 
 namespace molan::server {
@@ -21,6 +22,7 @@ constexpr int kDetectMaxSide = 2400;  // larger pictures are scaled down for det
 constexpr int kRecHeight = 48;        // the recogniser's input height
 constexpr int kRecMinWidth = 320;     // short lines are padded to this width, as in training
 constexpr int kRecMaxWidth = 3200;
+constexpr int kMaxRecognisers = 4;    // lines of one picture read at once
 constexpr int kClsHeight = 48, kClsWidth = 192;
 constexpr float kMinLineConfidence = 0.5f;  // lines read with less are noise, not text
 constexpr const char* kFiles[] = {"det.onnx", "rec.onnx", "cls.onnx", "keys.txt"};
@@ -109,52 +111,10 @@ bool ocrModelsPresent(const std::string& dir) {
 }
 
 struct PpOcrEngine::Nets {
-  cv::dnn::Net detector, recogniser, classifier;
+  cv::dnn::Net detector, classifier;
+  PpOcrLineReader reader;
   std::vector<std::string> dictionary;
-  // The recogniser's layer whose output is the logits its final softmax
-  // takes; empty when the network's own output is decoded.
-  std::string logitsLayer;
 };
-
-namespace {
-
-// The layer feeding the recogniser's final Softmax (behind any Identity
-// layers), or "" when the network does not end in one. Greedy decoding
-// needs only the best class per step and, for the kept steps, its
-// probability, so the softmax over all 6,625 classes of every step (about
-// 5 % of the recogniser's time) need not run.
-std::string logitsLayerOf(cv::dnn::Net& net) {
-  const std::vector<int> outputs = net.getUnconnectedOutLayers();
-  if (outputs.size() != 1) return "";
-  int id = outputs[0];
-  for (int depth = 0; depth < 4; ++depth) {
-    const cv::Ptr<cv::dnn::Layer> layer = net.getLayer(id);
-    const std::vector<cv::Ptr<cv::dnn::Layer>> inputs = net.getLayerInputs(id);
-    if (inputs.size() != 1) return "";
-    if (layer->type == "Softmax") return inputs[0]->name;
-    if (layer->type != "Identity") return "";
-    id = net.getLayerId(inputs[0]->name);
-  }
-  return "";
-}
-
-// Whether `logits` (steps × classes) give `probabilities` back through a
-// softmax over the classes, checked on the best class of every step.
-bool softmaxOf(const cv::Mat& logits, const cv::Mat& probabilities) {
-  if (logits.dims != 3 || probabilities.dims != 3 || logits.total() != probabilities.total()) return false;
-  const int steps = logits.size[1], classes = logits.size[2];
-  for (int t = 0; t < steps; ++t) {
-    const float* l = logits.ptr<float>() + static_cast<size_t>(t) * classes;
-    const float* p = probabilities.ptr<float>() + static_cast<size_t>(t) * classes;
-    const int best = static_cast<int>(std::max_element(p, p + classes) - p);
-    double total = 0;
-    for (int k = 0; k < classes; ++k) total += std::exp(static_cast<double>(l[k] - l[best]));
-    if (std::abs(1.0 / total - p[best]) > 1e-4) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 PpOcrEngine::PpOcrEngine() = default;
 PpOcrEngine::~PpOcrEngine() = default;
@@ -176,8 +136,7 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
   if (nets->dictionary.empty()) return set("PP-OCR dictionary " + dir + "/keys.txt cannot be read");
   std::string loading;
   try {
-    for (auto [net, file] : {std::pair{&nets->detector, "det.onnx"}, std::pair{&nets->recogniser, "rec.onnx"},
-                             std::pair{&nets->classifier, "cls.onnx"}}) {
+    for (auto [net, file] : {std::pair{&nets->detector, "det.onnx"}, std::pair{&nets->classifier, "cls.onnx"}}) {
       loading = file;
       *net = cv::dnn::readNetFromONNX(dir + "/" + file);
       if (net->empty()) return set("PP-OCR model " + dir + "/" + file + " is empty");
@@ -185,25 +144,16 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
       net->setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
       // With fusion on, OpenCV 4.6's fused layers keep the first input's
       // size and the detector then finds nothing in a picture of another
-      // size; the recogniser, whose width changes with every line, reads the
-      // same with fusion (its scores match to 2e-6) and about 5 % faster.
-      net->enableFusion(net == &nets->recogniser);
+      // size (the recogniser runs fused: see PpOcrLineReader).
+      net->enableFusion(false);
     }
-    loading = "rec.onnx (check run)";
-    cv::Mat check(std::vector<int>{1, 3, kRecHeight, kRecMinWidth}, CV_32F);
-    cv::randu(check, -1, 1);
-    nets->recogniser.setInput(check);
-    const cv::Mat out = nets->recogniser.forward().clone();
-    if (out.dims != 3 || out.size[2] != static_cast<int>(nets->dictionary.size()) + 1) {
-      return set("PP-OCR recogniser " + dir + "/rec.onnx does not match keys.txt (" +
-                 std::to_string(out.dims == 3 ? out.size[2] : 0) + " classes for " +
-                 std::to_string(nets->dictionary.size()) + " entries and the blank)");
-    }
-    // Decoding from the logits is used only when they are seen to give the
-    // network's own output back.
-    if (const std::string logits = logitsLayerOf(nets->recogniser); !logits.empty()) {
-      nets->recogniser.setInput(check);
-      if (softmaxOf(nets->recogniser.forward(logits), out)) nets->logitsLayer = logits;
+    loading = "rec.onnx";
+    // One copy of the recogniser per OpenCV thread, at most kMaxRecognisers
+    // (about 45 MB each with their buffers).
+    const int copies = std::clamp(cv::getNumThreads(), 1, kMaxRecognisers);
+    if (const std::string wrong = nets->reader.load(dir + "/rec.onnx", copies, &nets->dictionary);
+        !wrong.empty()) {
+      return set("PP-OCR recogniser " + dir + "/rec.onnx " + wrong);
     }
   } catch (const cv::Exception& e) {
     return set("PP-OCR model " + dir + "/" + loading + " does not load: " + e.what());
@@ -212,7 +162,8 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
   return true;
 }
 
-bool PpOcrEngine::decodesLogits() const { return nets_ && !nets_->logitsLayer.empty(); }
+bool PpOcrEngine::decodesLogits() const { return nets_ && nets_->reader.decodesLogits(); }
+int PpOcrEngine::recogniserCopies() const { return nets_ ? nets_->reader.copies() : 0; }
 
 std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long long maxPixels, OcrFailure* failure,
                                                 const OcrDeadline& deadline) {
@@ -259,9 +210,12 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
     // The 1×1×H×W output viewed as an H×W map (no copy).
     const cv::Mat probability(map.size[2], map.size[3], CV_32F, const_cast<float*>(map.ptr<float>()));
 
-    std::vector<OcrLine> lines;
     const std::vector<cv::RotatedRect> boxes = dbBoxes(probability, DbParams{});
     times_.detect = lap();
+    // Every line cut out first, then read (several at a time when the
+    // reader has copies of the recogniser for OpenCV's threads).
+    std::vector<cv::Mat> blobs;
+    std::vector<cv::Rect> places;
     for (cv::RotatedRect box : boxes) {
       if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
       box.center.x = static_cast<float>(box.center.x / scale);
@@ -278,19 +232,19 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
         const cv::Mat label = nets_->classifier.forward();
         if (label.total() >= 2 && label.ptr<float>()[1] > 0.9f) cv::rotate(line, line, cv::ROTATE_180);
       }
-      const cv::Mat blob = lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth);
+      blobs.push_back(lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth));
+      places.push_back(bounds);
       ++times_.lines;
-      times_.lineWidth += blob.size[3];
-      nets_->recogniser.setInput(blob);
-      const bool logits = !nets_->logitsLayer.empty();
-      const cv::Mat scores = logits ? nets_->recogniser.forward(nets_->logitsLayer) : nets_->recogniser.forward();
-      if (scores.dims != 3) return fail(failure, "：文字识别失败");
-      const CtcText read = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], nets_->dictionary,
-                                           logits ? CtcScores::kLogits : CtcScores::kProbabilities);
-      if (read.confidence < kMinLineConfidence) continue;
-      std::string text = removeCjkBlanks(read.text);
+      times_.lineWidth += blobs.back().size[3];
+    }
+    std::vector<CtcText> texts;
+    if (const Bytes stop = nets_->reader.readAll(blobs, stopReason, &texts); !stop.empty()) return fail(failure, stop);
+    std::vector<OcrLine> lines;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].confidence < kMinLineConfidence) continue;
+      std::string text = removeCjkBlanks(texts[i].text);
       if (text.find_first_not_of(' ') == std::string::npos) continue;
-      lines.push_back({std::move(text), bounds.y, bounds.x, bounds.width, bounds.height});
+      lines.push_back({std::move(text), places[i].y, places[i].x, places[i].width, places[i].height});
     }
     times_.recognise = lap();
     return arrangeLines(std::move(lines));

@@ -35,9 +35,10 @@ class PpOcrEngine : public RecognitionEngine {
   PpOcrEngine(const PpOcrEngine&) = delete;
   PpOcrEngine& operator=(const PpOcrEngine&) = delete;
 
-  // Loads det.onnx, rec.onnx, cls.onnx and keys.txt from `dir` and runs the
-  // recogniser once to check that its classes match the dictionary; false
-  // with a message naming what is missing or broken.
+  // Loads det.onnx, rec.onnx (a copy per OpenCV thread, at most 4), cls.onnx
+  // and keys.txt from `dir` and runs the recogniser once to check that its
+  // classes match the dictionary; false with a message naming what is
+  // missing or broken.
   bool init(const std::string& dir, std::string* error);
 
   // Both modes are read alike. The deadline is checked before the
@@ -50,6 +51,9 @@ class PpOcrEngine : public RecognitionEngine {
   // Whether lines are decoded from the recogniser's logits (its final
   // softmax skipped, as checked at load) rather than from its output.
   bool decodesLogits() const;
+  // Copies of the recogniser, one per OpenCV thread at init (cv::setNumThreads
+  // first), at most 4: that many lines of a picture are read at once.
+  int recogniserCopies() const;
 
  private:
   PpOcrStageTimes times_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <opencv2/core/utility.hpp>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +111,32 @@ TEST_F(PpOcrEngineTest, StopsAtTheDeadlineOrWhenTheClientHasGone) {
   EXPECT_FALSE(engine_->recognize(picture, OcrMode::kAccurate, 40000000, &failure, OcrDeadline{0, [] { return true; }}));
   EXPECT_EQ(failure.reason, Bytes("：客户端已断开"));
   EXPECT_TRUE(engine_->recognize(picture, OcrMode::kAccurate, 40000000, &failure, OcrDeadline{60000, [] { return false; }}));
+}
+
+TEST(PpOcrEngineLines, ReadSeveralAtOnceAsOneByOne) {
+  // An engine loaded under one OpenCV thread reads line after line with one
+  // recogniser; one loaded under three reads up to three lines at once,
+  // longest first, each on its own copy: the lines, their order, boxes and
+  // paragraphs must not change.
+  const int threads = cv::getNumThreads();
+  std::vector<testing::TextRow> rows = kRows;
+  rows.push_back({utf8(u8"短行"), 20, 200});
+  rows.push_back({utf8(u8"Total: $1,284.50 (including 13% VAT)"), 20, 240});
+  const Bytes picture = testing::renderPicture(720, 270, 16, rows);
+  std::optional<OcrResult> results[2];
+  for (int i = 0; i < 2; ++i) {
+    cv::setNumThreads(i == 0 ? 1 : 3);
+    PpOcrEngine engine;
+    std::string error;
+    ASSERT_TRUE(engine.init(defaultOcrModelsDir(), &error)) << error;
+    EXPECT_EQ(engine.recogniserCopies(), i == 0 ? 1 : 3);
+    results[i] = engine.recognize(picture, OcrMode::kAccurate, 40000000, nullptr);
+    ASSERT_TRUE(results[i]);
+  }
+  cv::setNumThreads(threads);
+  ASSERT_EQ(results[0]->lines.size(), rows.size());
+  EXPECT_EQ(*results[0], *results[1]);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(withoutBlanks(results[1]->lines[i].text), withoutBlanks(rows[i].utf8));
 }
 
 TEST(PpOcrEngineInit, NamesWhatIsMissingOrBroken) {

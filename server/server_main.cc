@@ -48,10 +48,15 @@ int serve(const std::vector<std::string>& args) {
   }
 
   quietPictureLibrary();
-  // OpenCV's thread pool is shared by every worker's networks: by default
-  // each worker gets its share of the cores, so the workers do not fight.
+  // OpenCV's thread pool (one TBB arena of this many threads) is shared by
+  // every worker's networks, and a parallel loop started while another runs
+  // is run by its own thread alone, so the workers do not oversubscribe the
+  // cores. By default it has every core: a lone 高精度 request then reads
+  // several lines at once (1.3 instead of 2.0 s for a 1280 × 720 picture of
+  // ten lines on two cores), while two at once take about as long as with
+  // one thread each (server/bench/ocr_threads.sh).
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int ocrThreads = config.ocrThreads > 0 ? config.ocrThreads : std::max(1, cores / config.workers);
+  const int ocrThreads = config.ocrThreads > 0 ? config.ocrThreads : cores;
   cv::setNumThreads(ocrThreads);
   const EngineChoice choice = chooseEngines(config);
   std::vector<std::unique_ptr<EngineSet>> engines;

@@ -21,6 +21,9 @@ Two rewrites, both exact (the computation does not change):
     OpenCV checks layer shapes while importing and fails on unknown ones.
     The server always runs batch 1; widths and heights still change per
     call, as every shape is computed again for each input.
+Then speed_rewrites.py makes the graph cheaper for OpenCV (scale and bias
+chains folded into convolutions, 5×5 depthwise convolutions as four 3×3 ones,
+the wide classifier MatMul in column blocks), exact up to float rounding.
 
 usage: prepare_models.py IN.onnx OUT.onnx
 """
