@@ -32,22 +32,6 @@ int widthOf(HWND control) {
   return r.right - r.left;
 }
 
-BOOL CALLBACK findOwnMainWindow(HWND hwnd, LPARAM found) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t cls[64] = {};
-  GetClassNameW(hwnd, cls, 64);
-  if (process != GetCurrentProcessId() || wcscmp(cls, shell::kMainWindowClass) != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = hwnd;
-  return FALSE;
-}
-
-HWND mainWindow() {
-  HWND found = nullptr;
-  EnumWindows(findOwnMainWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // The title bar after a login: 注册 and 登录 give way to the account box.
 // Runs on the window thread.
 void showAccountInTitleBar(HWND main, const LoginGrant& grant) {
@@ -82,7 +66,7 @@ void onLoginReply(const Bytes& reply) {
   if (status == LoginStatus::Passed) {
     const LoginGrant grant = loginGrantOf(reply);
     win::runOnWindowThread([&grant] {
-      if (const HWND main = mainWindow()) showAccountInTitleBar(main, grant);
+      if (const HWND main = shell::findOwnMainWindow()) showAccountInTitleBar(main, grant);
     });
     setLoginState({grant.account, grant.balance});
   }

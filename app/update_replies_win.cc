@@ -34,21 +34,10 @@ DownloadGuard& transfer() {
 
 std::wstring clientFilePath(BytesView name) { return win::toWide(runFolder() + "\\" + Bytes(name)); }
 
-BOOL CALLBACK findOwnMainWindow(HWND hwnd, LPARAM found) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t cls[64] = {};
-  GetClassNameW(hwnd, cls, 64);
-  if (process != GetCurrentProcessId() || wcscmp(cls, shell::kMainWindowClass) != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = hwnd;
-  return FALSE;
-}
-
 // Foreground and top-most, then not top-most again; neither moved nor sized.
 void bringMainWindowToFront() {
   win::runOnWindowThread([] {
-    HWND main = nullptr;
-    EnumWindows(findOwnMainWindow, reinterpret_cast<LPARAM>(&main));
+    const HWND main = shell::findOwnMainWindow();
     if (!main) return;
     SetForegroundWindow(main);
     SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

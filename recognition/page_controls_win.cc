@@ -11,17 +11,6 @@ namespace {
 
 std::atomic<HWND> gRoot{nullptr};
 
-BOOL CALLBACK findMainWindow(HWND hwnd, LPARAM found) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  wchar_t cls[64] = {};
-  if (process == GetCurrentProcessId() && GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, shell::kMainWindowClass) == 0) {
-    *reinterpret_cast<HWND*>(found) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 }  // namespace
 
 void setRecognitionRoot(HWND root) { gRoot = root; }
@@ -29,9 +18,7 @@ void setRecognitionRoot(HWND root) { gRoot = root; }
 HWND recognitionRoot() {
   HWND root = gRoot;
   if (root && IsWindow(root)) return root;
-  HWND found = nullptr;
-  EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
+  return shell::findOwnMainWindow();
 }
 
 std::wstring pageControlNameWide(RecognitionKind kind, BytesView prefix, BytesView role) {

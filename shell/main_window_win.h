@@ -25,6 +25,11 @@ HWND createMainWindow(HINSTANCE instance, int showCommand);
 // RGB(177,230,252) on the four canvases and the four result boxes.
 void setupMainWindowShell(HWND mainWindow);
 
+// This process's main window (found by its class among the top-level windows),
+// or null while there is none. For code that runs without a window handle at
+// hand, such as reply handlers; callable from any thread.
+HWND findOwnMainWindow();
+
 // Lets other modules handle clicks: the main window forwards WM_COMMAND from a
 // control it does not handle itself to these handlers (by design name of the
 // control). A null handler removes the entry.

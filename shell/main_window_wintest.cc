@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "app/control_names_win.h"
 #include "app/gbk_win.h"
@@ -126,6 +127,15 @@ TEST_F(MainWindowTest, IsABorderlessWindowWithEveryDesignedControl) {
   EXPECT_EQ(TabCtrl_GetItemCount(control(L"选择夹_主")), 7);
   EXPECT_EQ(TabCtrl_GetItemCount(control(L"选择夹_通用")), 7);
   EXPECT_EQ(TabCtrl_GetItemCount(control(L"高级选择夹_通用文字识别")), 4);
+}
+
+TEST_F(MainWindowTest, FindOwnMainWindowPassesOverOtherTopLevelWindows) {
+  // The drop shadow is another top-level window of this process.
+  ASSERT_TRUE(IsWindow(static_cast<HWND>(GetPropW(window_, kShadowProp))));
+  EXPECT_EQ(findOwnMainWindow(), window_);
+  HWND fromOtherThread = nullptr;
+  std::thread([&fromOtherThread] { fromOtherThread = findOwnMainWindow(); }).join();
+  EXPECT_EQ(fromOtherThread, window_);
 }
 
 TEST_F(MainWindowTest, LayoutAtTheMinimumSize) {
