@@ -21,8 +21,7 @@ constexpr int kHeight = 400;
 constexpr int kIdText = 200;
 constexpr int kIdBottomBar = 201;
 
-constexpr DWORD kTextStyle =
-    WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_LEFT;
+constexpr DWORD kTextStyle = kDialogTextViewStyle | ES_LEFT;
 
 constexpr std::array<win::ControlSpec, 3> kControls = {{
     {L"编辑框1", WC_EDITW, kTextStyle, 8, 56, 592, 296, L"", kIdText},

@@ -39,6 +39,12 @@ HWND findOwnWindow(const wchar_t* className) {
   return search.found;
 }
 
+HWND bringOwnWindowToFront(const wchar_t* className) {
+  const HWND open = findOwnWindow(className);
+  if (open) SetForegroundWindow(open);
+  return open;
+}
+
 void registerInformation() {
   shell::setCommandHandler(L"图形按钮_分享", onShareButton);
   shell::setCommandHandler(L"图形按钮_消息", onMessageButton);

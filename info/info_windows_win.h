@@ -44,4 +44,8 @@ HWND createSettingsWindow(HWND owner);
 // The top-level window of the calling thread with this class; null when none.
 HWND findOwnWindow(const wchar_t* className);
 
+// For the modeless windows that open once: an open window of this class (see
+// findOwnWindow) comes to the front and is returned; null when none is open.
+HWND bringOwnWindowToFront(const wchar_t* className);
+
 }  // namespace molan::info

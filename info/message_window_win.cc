@@ -19,9 +19,7 @@ namespace {
 constexpr int kIdView = 200;
 
 constexpr std::array<win::ControlSpec, 1> kControls = {{
-    {L"超级编辑框_消息", WC_EDITW,
-     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 8, 56, 584, 336, L"",
-     kIdView},
+    {L"超级编辑框_消息", WC_EDITW, kDialogTextViewStyle, 8, 56, 584, 336, L"", kIdView},
 }};
 
 void onCreated(HWND window) {
@@ -41,10 +39,7 @@ HWND openMessageWindow(HWND owner) {
     win::showInfo("登录后才能接收并查看消息");
     return nullptr;
   }
-  if (const HWND open = findOwnWindow(kMessageWindowClass)) {
-    SetForegroundWindow(open);
-    return open;
-  }
+  if (const HWND open = bringOwnWindowToFront(kMessageWindowClass)) return open;
   return shell::openDialog(owner, kSpec, kHandlers);
 }
 

@@ -24,9 +24,7 @@ namespace {
 constexpr int kIdView = 200;
 
 constexpr std::array<win::ControlSpec, 1> kControls = {{
-    {L"超级编辑框_公告", WC_EDITW,
-     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 8, 56, 584, 336, L"",
-     kIdView},
+    {L"超级编辑框_公告", WC_EDITW, kDialogTextViewStyle, 8, 56, 584, 336, L"", kIdView},
 }};
 
 void onCreated(HWND window) {
@@ -66,10 +64,7 @@ void onNoticeReply(const Bytes& reply) {
 }  // namespace
 
 HWND openNoticeWindow(HWND owner) {
-  if (const HWND open = findOwnWindow(kNoticeWindowClass)) {
-    SetForegroundWindow(open);
-    return open;
-  }
+  if (const HWND open = bringOwnWindowToFront(kNoticeWindowClass)) return open;
   const HWND window = shell::openDialog(owner, kSpec, kHandlers);
   if (window) fetchAnnouncement();
   return IsWindow(window) ? window : nullptr;

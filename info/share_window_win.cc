@@ -81,10 +81,7 @@ constexpr shell::DialogSpec kSpec{kShareWindowClass, L"分享", 400, 298, shell:
 }  // namespace
 
 HWND openShareWindow(HWND owner) {
-  if (const HWND open = findOwnWindow(kShareWindowClass)) {
-    SetForegroundWindow(open);
-    return open;
-  }
+  if (const HWND open = bringOwnWindowToFront(kShareWindowClass)) return open;
   return shell::openDialog(owner, kSpec, kHandlers);
 }
 

@@ -5,6 +5,11 @@
 
 namespace molan::info {
 
+// The window style of such a view: read-only, multi-line, scrolled vertically,
+// reached by Tab.
+inline constexpr DWORD kDialogTextViewStyle =
+    WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+
 // Enter in the view presses the window's default button and Esc closes the
 // window, as in the rest of the dialog: a multi-line edit box would otherwise
 // claim both keys for itself. The view keeps every other key (arrows, Page
