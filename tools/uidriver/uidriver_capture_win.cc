@@ -4,6 +4,8 @@
 // objidl.h first: WIN32_LEAN_AND_MEAN leaves out what gdiplus.h needs.
 #include <gdiplus.h>
 
+#include <utility>
+
 namespace molan::uidriver {
 
 namespace {
@@ -19,21 +21,31 @@ win::UniqueBitmap topDownDib(HDC reference, int width, int height, void** bits) 
   return win::UniqueBitmap(CreateDIBSection(reference, &info, DIB_RGB_COLORS, bits, nullptr, 0));
 }
 
+// A top-down 32-bit picture and a memory DC, both compatible with the screen,
+// to draw into; false when GDI gave either no handle.
+struct ScreenDrawing {
+  ScreenDrawing(int width, int height)
+      : memory(CreateCompatibleDC(screen.get())), bitmap(topDownDib(screen.get(), width, height, &bits)) {}
+  explicit operator bool() const { return memory && bitmap; }
+
+  win::WindowDc screen{nullptr};
+  win::UniqueMemoryDc memory;
+  void* bits = nullptr;  // the bitmap's pixels; set by the bitmap's creation, so declared before it
+  win::UniqueBitmap bitmap;
+};
+
 }  // namespace
 
 win::UniqueBitmap captureScreen(const RECT& area) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return {};
-  win::WindowDc screen(nullptr);
-  win::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-  void* bits = nullptr;
-  win::UniqueBitmap bitmap = topDownDib(screen.get(), width, height, &bits);
-  if (!memory || !bitmap) return {};
-  win::SelectObjectScope select(memory.get(), bitmap.get());
-  if (!BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY)) return {};
+  ScreenDrawing d(width, height);
+  if (!d) return {};
+  win::SelectObjectScope select(d.memory.get(), d.bitmap.get());
+  if (!BitBlt(d.memory.get(), 0, 0, width, height, d.screen.get(), area.left, area.top, SRCCOPY)) return {};
   GdiFlush();
-  return bitmap;
+  return std::move(d.bitmap);
 }
 
 Pixels pixelsOf(HBITMAP bitmap, int width, int height) {
@@ -49,19 +61,16 @@ Pixels pixelsOf(HBITMAP bitmap, int width, int height) {
 }
 
 Pixels drawIcon(HICON icon, int width, int height, std::uint32_t background) {
-  win::WindowDc screen(nullptr);
-  win::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-  void* bits = nullptr;
-  win::UniqueBitmap bitmap = topDownDib(screen.get(), width, height, &bits);
-  if (!memory || !bitmap) return {};
+  ScreenDrawing d(width, height);
+  if (!d) return {};
   {
-    win::SelectObjectScope select(memory.get(), bitmap.get());
-    auto* px = static_cast<std::uint32_t*>(bits);
+    win::SelectObjectScope select(d.memory.get(), d.bitmap.get());
+    auto* px = static_cast<std::uint32_t*>(d.bits);
     for (int i = 0; i < width * height; ++i) px[i] = background;
-    DrawIconEx(memory.get(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+    DrawIconEx(d.memory.get(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
     GdiFlush();
   }
-  return pixelsOf(bitmap.get(), width, height);
+  return pixelsOf(d.bitmap.get(), width, height);
 }
 
 namespace {

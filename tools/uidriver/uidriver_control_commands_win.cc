@@ -38,23 +38,6 @@ void postClick(HWND h) {
   PostMessageW(h, WM_LBUTTONUP, 0, at);
 }
 
-bool parseInt(const std::wstring& text, int& out) {
-  if (text.empty() || text.size() > 6) return false;
-  size_t i = text[0] == L'-' ? 1 : 0;
-  if (i == text.size()) return false;
-  int value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < L'0' || text[i] > L'9') return false;
-    value = value * 10 + (text[i] - L'0');
-  }
-  out = text[0] == L'-' ? -value : value;
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
 // One click of a located control; false (with the reason written) when it
 // could not be delivered, for example because its window has gone.
 bool clickOnce(const Options& o, HWND h) {
@@ -139,7 +122,7 @@ int mouseCommand(const Options& o) {
   const std::wstring& action = o.positional[2];
   int x = 0;
   int y = 0;
-  if (!parseInt(o.positional[3], x) || !parseInt(o.positional[4], y)) return fail(L"x and y must be integers");
+  if (!parseCoordinate(o.positional[3], x) || !parseCoordinate(o.positional[4], y)) return fail(L"x and y must be integers");
   struct Step {
     const wchar_t* action;
     UINT message;

@@ -21,6 +21,19 @@ bool parseMs(const std::wstring& text, DWORD& out) {
 
 }  // namespace
 
+bool parseCoordinate(const std::wstring& text, int& out) {
+  if (text.empty() || text.size() > 6) return false;
+  size_t i = text[0] == L'-' ? 1 : 0;
+  if (i == text.size()) return false;
+  int value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return false;
+    value = value * 10 + (text[i] - L'0');
+  }
+  out = text[0] == L'-' ? -value : value;
+  return true;
+}
+
 Options parseOptions(const std::vector<std::wstring>& args, size_t first) {
   Options o;
   bool optionsEnded = false;

@@ -25,6 +25,10 @@ struct Options {
 // Parses argv[first..]; "--" ends the options (for texts that begin with "--").
 Options parseOptions(const std::vector<std::wstring>& args, size_t first);
 
+// A pixel coordinate argument: an optional '-' and decimal digits, at most six
+// characters in all; false (out untouched) for anything else.
+bool parseCoordinate(const std::wstring& text, int& out);
+
 // The process's command line as UTF-16 arguments.
 std::vector<std::wstring> commandLineArguments();
 

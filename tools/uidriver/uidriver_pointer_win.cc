@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "tools/uidriver/uidriver_commands_win.h"
+#include "tools/uidriver/uidriver_options_win.h"
 #include "tools/uidriver/uidriver_output_win.h"
 #include "tools/uidriver/uidriver_windows_win.h"
 
 namespace molan::uidriver {
 namespace {
-
-bool parseCoordinate(const std::wstring& text, int& out) {
-  if (text.empty() || text.size() > 6) return false;
-  size_t i = text[0] == L'-' ? 1 : 0;
-  if (i == text.size()) return false;
-  int value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < L'0' || text[i] > L'9') return false;
-    value = value * 10 + (text[i] - L'0');
-  }
-  out = text[0] == L'-' ? -value : value;
-  return true;
-}
 
 std::vector<std::wstring> splitList(const std::wstring& text) {
   std::vector<std::wstring> parts;
