@@ -16,4 +16,12 @@ inline BytesView untilNul(BytesView bytes) {
   return nul == BytesView::npos ? bytes : bytes.substr(0, nul);
 }
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+inline int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace molan

@@ -5,16 +5,6 @@
 #include <cctype>
 
 namespace molan::script {
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::optional<Bytes> utf8ToGbk(BytesView utf8) {
   if (utf8.empty()) return Bytes();
@@ -54,8 +44,8 @@ std::optional<Bytes> scenarioText(BytesView utf8) {
       result += '\t';
     } else if (e == '\\') {
       result += '\\';
-    } else if (e == 'x' && i + 3 < utf8.size() && hexValue(utf8[i + 2]) >= 0 && hexValue(utf8[i + 3]) >= 0) {
-      result += static_cast<char>(hexValue(utf8[i + 2]) * 16 + hexValue(utf8[i + 3]));
+    } else if (e == 'x' && i + 3 < utf8.size() && hexDigitValue(utf8[i + 2]) >= 0 && hexDigitValue(utf8[i + 3]) >= 0) {
+      result += static_cast<char>(hexDigitValue(utf8[i + 2]) * 16 + hexDigitValue(utf8[i + 3]));
       used = 4;
     } else {
       return std::nullopt;
@@ -75,7 +65,7 @@ std::optional<Bytes> parseHex(BytesView text) {
       if (high >= 0) return std::nullopt;  // a pair split by a blank
       continue;
     }
-    const int v = hexValue(c);
+    const int v = hexDigitValue(c);
     if (v < 0) return std::nullopt;
     if (high < 0) {
       high = v;
