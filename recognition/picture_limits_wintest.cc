@@ -19,12 +19,7 @@ namespace molan::recognition {
 namespace {
 
 using testing::MessageBoxCatcher;
-
-std::wstring tempPath(const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  return std::wstring(folder) + name;
-}
+using testing::tempPath;
 
 // A file of `size` bytes made by moving its end, without writing them (sparse
 // where the file system allows it).

@@ -33,6 +33,9 @@ bool pumpUntil(const std::function<bool()>& done, int ms);
 
 std::wstring windowText(HWND hwnd);
 
+// A path in the temporary folder: the folder followed by `name`.
+std::wstring tempPath(const wchar_t* name);
+
 struct Pixels {
   int width = 0, height = 0;
   std::vector<std::uint32_t> data;  // 0x00RRGGBB, rows top to bottom

@@ -18,12 +18,7 @@ namespace molan::recognition {
 namespace {
 
 using testing::MessageBoxCatcher;
-
-std::wstring tempPath(const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  return std::wstring(folder) + name;
-}
+using testing::tempPath;
 
 Bytes clipboardData(UINT format, size_t unit) {
   Bytes data;
