@@ -40,23 +40,12 @@ class AccountWindowsTest : public testing::LoginWindowFixture {
     const wchar_t* text;
   };
   void expectPlaces(HWND window, int width, int height, const wchar_t* title, const std::vector<Place>& places) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    EXPECT_EQ(r.right - r.left, width);
-    EXPECT_EQ(r.bottom - r.top, height);
-    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0);  // frameless
-    EXPECT_EQ(windowText(window), title);
+    expectFrameless(window, width, height, title);
     for (const Place& p : places) {
       SCOPED_TRACE(p.name);
       const HWND c = named(window, p.name);
       ASSERT_TRUE(c);
-      RECT place{};
-      GetWindowRect(c, &place);
-      MapWindowPoints(HWND_DESKTOP, GetParent(c), reinterpret_cast<POINT*>(&place), 2);
-      EXPECT_EQ(place.left, p.x);
-      EXPECT_EQ(place.top, p.y);
-      EXPECT_EQ(place.right - place.left, p.w);
-      EXPECT_EQ(place.bottom - place.top, p.h);
+      expectPlace(c, p.x, p.y, p.w, p.h);
       if (p.text) {
         EXPECT_EQ(windowText(c), p.text);
       }

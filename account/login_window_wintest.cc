@@ -24,12 +24,7 @@ struct Place {
 
 TEST_F(LoginWindowTest, OpensWithEveryControlOfTheTable) {
   const HWND w = open();
-  RECT r{};
-  GetWindowRect(w, &r);
-  EXPECT_EQ(r.right - r.left, 427);
-  EXPECT_EQ(r.bottom - r.top, 249);
-  EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & WS_CAPTION, 0);  // frameless
-  EXPECT_EQ(windowText(w), L"登录");
+  expectFrameless(w, 427, 249, L"登录");
   const Place places[] = {
       {L"外形框_标题栏1", L"MoLan.Panel", 0, 0, 427, 48, L""},
       {L"图形按钮_关闭", L"Button", 400, 16, 16, 16, L""},
@@ -48,13 +43,7 @@ TEST_F(LoginWindowTest, OpensWithEveryControlOfTheTable) {
     wchar_t cls[64] = {};
     GetClassNameW(c, cls, 64);
     EXPECT_EQ(_wcsicmp(cls, p.cls), 0) << cls;
-    RECT place{};
-    GetWindowRect(c, &place);
-    MapWindowPoints(HWND_DESKTOP, GetParent(c), reinterpret_cast<POINT*>(&place), 2);
-    EXPECT_EQ(place.left, p.x);
-    EXPECT_EQ(place.top, p.y);
-    EXPECT_EQ(place.right - place.left, p.w);
-    EXPECT_EQ(place.bottom - place.top, p.h);
+    expectPlace(c, p.x, p.y, p.w, p.h);
     EXPECT_EQ(windowText(c), p.text);
     EXPECT_TRUE(IsWindowVisible(c));
   }

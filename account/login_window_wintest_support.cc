@@ -90,6 +90,25 @@ bool LoginWindowFixture::underlined(HWND control) {
   return font && GetObjectW(font, sizeof(lf), &lf) && lf.lfUnderline;
 }
 
+void LoginWindowFixture::expectFrameless(HWND window, int width, int height, const wchar_t* title) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.right - r.left, width);
+  EXPECT_EQ(r.bottom - r.top, height);
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION, 0);
+  EXPECT_EQ(windowText(window), title);
+}
+
+void LoginWindowFixture::expectPlace(HWND control, int x, int y, int width, int height) {
+  RECT place{};
+  GetWindowRect(control, &place);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  EXPECT_EQ(place.left, x);
+  EXPECT_EQ(place.top, y);
+  EXPECT_EQ(place.right - place.left, width);
+  EXPECT_EQ(place.bottom - place.top, height);
+}
+
 Bytes LoginWindowFixture::plainSealed(BytesView text) {
   const Bytes sealed = LinkCipher::apply(text);
   EXPECT_TRUE(rawFormHolds(sealed));

@@ -36,6 +36,10 @@ class LoginWindowFixture : public ::testing::Test {
   void click(HWND window, const wchar_t* name) const;
   void type(HWND window, const wchar_t* name, const wchar_t* text) const;
   static bool underlined(HWND control);
+  // A frameless window of this outer size and title.
+  static void expectFrameless(HWND window, int width, int height, const wchar_t* title);
+  // The control at (x, y) of its parent's client area, width x height in size.
+  static void expectPlace(HWND control, int x, int y, int width, int height);
 
   // The raw sealed form of a text whose cipher bytes need no escaping.
   static Bytes plainSealed(BytesView text);
