@@ -3,17 +3,15 @@ a new account (the agreement ticked with a real click and closed again), log
 in with it, recognise a picture, see the balance in the account panel under
 the real pointer, change the password through the security check, then find
 the old password refused and the new one accepted."""
-import subprocess
-import time
-
 import pytest
 
-from test_journey import FONT, LINES, molan_server, result_lines  # noqa: F401 (molan_server is a fixture)
+from harness import client_steps
+from harness import molan_server as server
+from harness.client_steps import LOGIN, MAIN, draw_text_picture, open_picture, recognise
+from test_journey import LINES, molan_server  # noqa: F401 (molan_server is a fixture)
 from test_account_panel import hover_account_box
 from test_register import AGREEMENT
 
-MAIN = "墨澜"
-LOGIN = "登录"
 REGISTER = "注册"
 PANEL = "账户"
 CHECK = "安全验证"
@@ -29,11 +27,7 @@ def press_box(driver, text, title, timeout_ms=30000):
 
 
 def log_in(driver, password):
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window(LOGIN)
-    driver.set_text(LOGIN, "编辑框_账号", ACCOUNT)
-    driver.set_text(LOGIN, "编辑框_密码", password)
-    driver.click(LOGIN, "超级按钮_登录")
+    client_steps.log_in(driver, ACCOUNT, password)
 
 
 @pytest.mark.time_limit(420)
@@ -41,10 +35,7 @@ def test_register_log_in_recognise_see_the_balance_and_change_the_password(drive
                                                                           tmp_path):
     exe, data, log = molan_server
     picture = tmp_path / "journey.png"
-    command = ["convert", "-size", "1280x400", "xc:white", "-font", FONT, "-pointsize", "36", "-fill", "black"]
-    for i, line in enumerate(LINES):
-        command += ["-annotate", f"+60+{130 + i * 110}", line]
-    subprocess.run(command + [str(picture)], check=True)
+    draw_text_picture(picture, LINES)
     client.start()
     driver.wait_window(MAIN, timeout_ms=60000)
 
@@ -68,22 +59,12 @@ def test_register_log_in_recognise_see_the_balance_and_change_the_password(drive
     log_in(driver, OLD)
     driver.wait_gone(LOGIN, timeout_ms=30000)
     assert driver.get_text(MAIN, "透明标签_账户") == ACCOUNT
-    driver.click(MAIN, "超级按钮_通用_通用文字识别_标准_图片")
-    driver.wait_window("打开")
-    driver.set_text("打开", "#1148", wine.windows_path(picture))
-    driver.click("打开", "打开(&O)")
-    driver.wait_gone("打开")
-    driver.click(MAIN, "超级按钮_通用_通用文字识别_标准_识别")
-    deadline = time.monotonic() + 60
-    while (lines := result_lines(driver, "标准")) is None:
-        assert time.monotonic() < deadline, "no recognition result"
-        time.sleep(0.3)
+    open_picture(driver, wine, "标准", picture)
     # Both lines come back, each on a result line of its own.
-    assert lines == LINES
+    assert recognise(driver, "标准") == LINES
 
     # The account panel under the real pointer shows the balance of the login.
-    accounts = subprocess.run([exe, "admin", "--data", data, "list-accounts"], check=True, capture_output=True,
-                              text=True).stdout
+    accounts = server.admin(exe, data, "list-accounts", text=True).stdout
     assert ACCOUNT in accounts
     hover_account_box(driver)
     balance = driver.get_text(PANEL, "透明标签_水滴")

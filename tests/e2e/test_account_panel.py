@@ -4,10 +4,11 @@ while the pointer crosses the gap into it and closes once the pointer has
 left both; 退出登录 and 修改密码 log out locally."""
 import time
 
+from harness.config_file import config_path
 from harness.driver import DriverError
 from harness.script_server import Scenario
 from harness.waiting import wait_for
-from test_login import TAGS, account_shown, config_path, controls, no_message_box
+from test_login import TAGS, account_shown, controls
 
 MAIN = "墨澜"
 PANEL = "账户"
@@ -101,5 +102,5 @@ def test_change_password_logs_out_then_opens_the_security_check(driver, script_s
     assert not controls(driver)["外形框_账户"]["visible"]
     driver.click(CHECK, "图形按钮_关闭")
     driver.wait_gone(CHECK)
-    assert no_message_box(driver, 1000)
+    assert driver.no_message_box(1000)
     assert not controls(driver)["外形框_账户"]["visible"]  # abandoning the check leaves the user logged out

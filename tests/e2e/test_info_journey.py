@@ -3,16 +3,13 @@ the announcement configured on it, which NoticeWindow shows exactly; feedback
 from a logged-in user is stored: `molan-server admin list-feedback` shows it
 (on one line, its line break escaped) and the database holds its GBK bytes exactly."""
 import sqlite3
-import subprocess
-import time
 
 import pytest
 
-from harness import paths
-from harness.script_server import CLIENT_PORT
+from harness import molan_server as server
+from harness.client_steps import LOGIN, MAIN, log_in
 from harness.waiting import wait_for
 
-MAIN = "墨澜"
 MENU = ["公告", "版本升级", "反馈留言", "设置", "关于"]
 ANNOUNCEMENT = ["【墨澜公告】", "1. 今晚 22:00 至 23:00 服务器维护，期间无法识别。", "2. 高精度识别已支持竖排文字。", "",
                 "感谢您的支持！"]
@@ -21,25 +18,13 @@ FEEDBACK = "截图识别很好用。\r\n希望增加表格识别！"
 
 @pytest.fixture
 def molan_server(port_lock, tmp_path):
-    exe = paths.find_output(paths.native_build(), "molan-server")
-    if exe is None:
-        pytest.skip("molan-server is not built; run scripts/build")
+    exe = server.executable()
     data = tmp_path / "server-data"
     notice = tmp_path / "announcement.txt"
     notice.write_text("\n".join(ANNOUNCEMENT), encoding="utf-8")  # the server sends it as GBK with CR LF
-    subprocess.run([exe, "admin", "--data", data, "create-account", "notice01", "notice2026", "10"],
-                   check=True, capture_output=True)
-    log = tmp_path / "server.log"
-    process = subprocess.Popen([exe, "--data", data, "--port", str(CLIENT_PORT), "--announcement", notice],
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(log, "wb"))
-    deadline = time.monotonic() + 60
-    while b"listening" not in log.read_bytes():
-        assert process.poll() is None, log.read_text(errors="replace")
-        assert time.monotonic() < deadline, "molan-server did not start"
-        time.sleep(0.1)
-    yield exe, data
-    process.terminate()
-    process.wait(40)
+    server.admin(exe, data, "create-account", "notice01", "notice2026", "10")
+    with server.serving(exe, data, tmp_path / "server.log", "--announcement", notice):
+        yield exe, data
 
 
 def as_listed(message: str) -> str:
@@ -65,12 +50,8 @@ def test_announcement_and_feedback_with_the_real_server(driver, client, molan_se
     driver.screenshot("notice-from-server")
     driver.close("公告")
 
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window("登录")
-    driver.set_text("登录", "编辑框_账号", "notice01")
-    driver.set_text("登录", "编辑框_密码", "notice2026")
-    driver.click("登录", "超级按钮_登录")
-    driver.wait_gone("登录", timeout_ms=30000)
+    log_in(driver, "notice01", "notice2026")
+    driver.wait_gone(LOGIN, timeout_ms=30000)
     wait_for(lambda: driver.get_text(MAIN, "透明标签_账户") == "notice01", what="the login")
 
     driver.click(MAIN, "图形按钮_综合")
@@ -83,7 +64,7 @@ def test_announcement_and_feedback_with_the_real_server(driver, client, molan_se
     driver.msgbox_press("1")
     driver.wait_gone("反馈留言")
 
-    listed = subprocess.run([exe, "admin", "--data", data, "list-feedback"], check=True, capture_output=True).stdout
+    listed = server.admin(exe, data, "list-feedback").stdout
     entries = [e for e in listed.decode("utf-8").split("\n\n") if e.strip()]
     assert len(entries) == 1
     header, _, text = entries[0].partition("\n")

@@ -11,6 +11,8 @@ import time
 import pytest
 from PIL import Image
 
+from harness import client_steps
+from harness.client_steps import LOGIN
 from harness.driver import DriverError
 from harness.script_server import Scenario
 from harness.waiting import wait_for
@@ -43,12 +45,8 @@ def start(driver, server, client, scenario):
 
 
 def log_in(driver, server):
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window("登录")
-    driver.set_text("登录", "编辑框_账号", "abc12345")
-    driver.set_text("登录", "编辑框_密码", "Passw0rd")
-    driver.click("登录", "超级按钮_登录")
-    driver.wait_gone("登录")
+    client_steps.log_in(driver, "abc12345", "Passw0rd")
+    driver.wait_gone(LOGIN)
     wait_for(lambda: driver.get_text(MAIN, "透明标签_账户") == "abc12345", what="the account in the title bar")
 
 
@@ -56,14 +54,6 @@ def expect_box(driver, text, title, icon):
     box = driver.msgbox(timeout_ms=20000)
     assert (box["text"], box["title"], box["icon"]) == (text, title, icon)
     driver.msgbox_press("1")
-
-
-def no_message_box(driver, timeout_ms=1500):
-    try:
-        driver.msgbox(timeout_ms=timeout_ms)
-    except DriverError:
-        return True
-    return False
 
 
 # 公告 ---------------------------------------------------------------------
@@ -102,7 +92,7 @@ def test_notice_busy_and_no_reply_leave_the_view_empty(driver, script_server, cl
     else:  # the test build's 5000 polls last about 5 s
         expect_box(driver, "取公告未响应", "警告", "warning")
     assert driver.get_text("公告", "超级编辑框_公告") == ""
-    assert no_message_box(driver)
+    assert driver.no_message_box()
 
 
 # 反馈留言 -----------------------------------------------------------------
@@ -152,7 +142,7 @@ def test_feedback_busy_and_no_reply_keep_the_window_with_the_message(driver, scr
         expect_box(driver, BUSY_TEXT, "提示", "information")
     else:
         expect_box(driver, "反馈留言未响应", "警告", "warning")
-    assert no_message_box(driver)
+    assert driver.no_message_box()
     driver.wait_window("反馈留言", timeout_ms=2000)
     assert driver.get_text("反馈留言", "编辑框_留言") == "请增加表格识别功能"
     assert len(frames_of(script_server, "反馈留言")) == 1

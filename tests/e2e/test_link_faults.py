@@ -10,13 +10,12 @@ import time
 
 import pytest
 
+from harness.client_steps import LOGIN, MAIN, fill_login, open_login_window
 from harness.driver import DriverError
 from harness.script_server import Scenario
 from harness.waiting import wait_for
 from test_recognition import KINDS, bmp, control, import_picture, result_json, show_page
 
-MAIN = "墨澜"
-LOGIN = "登录"
 TAGS = "青柯<||||>墨澜<||||>"
 LOGIN_REPLY = TAGS + "登录返回<||||>"
 LOGIN_PUSH = LOGIN_REPLY + "账号密码正确<||||>tester<||||>100<||||>"
@@ -80,10 +79,8 @@ def open_login(driver, server, client, scenario):
     server.start(scenario)
     client.start()
     driver.wait_window(MAIN)
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window(LOGIN)
-    driver.set_text(LOGIN, "编辑框_账号", "abc12345")
-    driver.set_text(LOGIN, "编辑框_密码", "Passw0rd")
+    open_login_window(driver)
+    fill_login(driver, "abc12345", "Passw0rd")
 
 
 @pytest.mark.time_limit(240)

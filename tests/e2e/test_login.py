@@ -6,49 +6,14 @@ import time
 
 import pytest
 
-from harness.driver import DriverError
+from harness.client_steps import LOGIN, MAIN, fill_login, open_login_window
+from harness.config_file import config_bytes, config_path, rc4, write_config
 from harness.script_server import Scenario
 from harness.waiting import wait_for
 
-MAIN = "墨澜"
-LOGIN = "登录"
 TAGS = "青柯<||||>墨澜<||||>"
 REPLY = TAGS + "登录返回<||||>"
 SUCCESS = REPLY + "账号密码正确<||||>abc12345<||||>120<||||>"
-LINK_KEY = b"qotu7mbnv-*h5yplkzrwoxc*^^&jmtbe8g^%Rivulo9786513n076"
-
-
-def rc4(data: bytes) -> bytes:
-    """The link cipher, written independently of the client's code."""
-    s = list(range(256))
-    j = 0
-    for i in range(256):
-        j = (j + s[i] + LINK_KEY[i % len(LINK_KEY)]) % 256
-        s[i], s[j] = s[j], s[i]
-    out, a, b = bytearray(), 0, 0
-    for byte in data:
-        a = (a + 1) % 256
-        b = (b + s[a]) % 256
-        s[a], s[b] = s[b], s[a]
-        out.append(byte ^ s[(s[a] + s[b]) % 256])
-    return bytes(out)
-
-
-def config_bytes(remember, auto, account=b"", password=b""):
-    return (f"[用户配置]\r\n记住密码={remember}\r\n自动登录={auto}\r\n记忆账户=".encode("gbk") + account +
-            "\r\n记忆密码=".encode("gbk") + password + b"\r\n")
-
-
-def config_path(client):
-    return client.data_dir / "墨澜客户端" / "配置" / "配置.ini"
-
-
-def write_config(client, data: bytes):
-    path = config_path(client)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data)
-
-
 
 
 def controls(driver, title=MAIN):
@@ -63,22 +28,12 @@ def open_login(driver, server, client, scenario):
     server.start(scenario)
     client.start()
     driver.wait_window(MAIN)
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window(LOGIN)
+    open_login_window(driver)
 
 
 def log_in(driver, account="abc12345", password="Passw0rd"):
-    driver.set_text(LOGIN, "编辑框_账号", account)
-    driver.set_text(LOGIN, "编辑框_密码", password)
+    fill_login(driver, account, password)
     driver.click(LOGIN, "超级按钮_登录")
-
-
-def no_message_box(driver, timeout_ms=1500):
-    try:
-        driver.msgbox(timeout_ms=timeout_ms)
-    except DriverError:
-        return True
-    return False
 
 
 def account_shown(driver):
@@ -116,7 +71,7 @@ def test_each_failure_shows_its_message_and_the_window_stays(driver, script_serv
     box = driver.msgbox()
     assert (box["text"], box["title"], box["icon"]) == (text, title, icon)
     driver.msgbox_press("1")
-    assert no_message_box(driver)
+    assert driver.no_message_box()
     driver.wait_window(LOGIN, timeout_ms=2000)
     assert not controls(driver)["外形框_账户"]["visible"]
 
@@ -125,7 +80,7 @@ def test_an_unlisted_status_shows_nothing(driver, script_server, client):
     open_login(driver, script_server, client, Scenario().rule("登录").reply(REPLY + "账号已冻结<||||>"))
     log_in(driver)
     script_server.wait_for(login_frames, what="the login request")
-    assert no_message_box(driver, 3000)
+    assert driver.no_message_box(3000)
     driver.wait_window(LOGIN, timeout_ms=2000)
     assert not controls(driver)["外形框_账户"]["visible"]
 

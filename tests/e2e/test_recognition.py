@@ -10,6 +10,7 @@ import urllib.parse
 
 import pytest
 
+from harness.client_steps import open_picture
 from harness.script_server import Scenario
 from harness.waiting import wait_for
 
@@ -94,12 +95,7 @@ def show_page(driver, kind):
 def import_picture(driver, wine, kind, path):
     """图片, then the real open dialog: the file's path typed, 打开 pressed."""
     show_page(driver, kind)
-    driver.click(MAIN, control("超级按钮", kind, "图片"))
-    dialog = "打开"
-    driver.wait_window(dialog)
-    driver.set_text(dialog, "#1148", wine.windows_path(path))
-    driver.click(dialog, "打开(&O)")
-    driver.wait_gone(dialog)
+    open_picture(driver, wine, kind, path)
 
 
 def message(driver):

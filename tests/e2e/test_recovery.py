@@ -4,10 +4,11 @@ whose request carries the checked account; the remembered password follows a
 new one only when 记住密码 is 是."""
 import pytest
 
+from harness.client_steps import LOGIN, MAIN, open_login_window
+from harness.config_file import config_bytes, config_path, rc4, write_config
 from harness.script_server import Scenario
-from test_login import LOGIN, TAGS, config_bytes, config_path, no_message_box, rc4, write_config
+from test_login import TAGS
 
-MAIN = "墨澜"
 CHECK = "安全验证"
 NEW = "设置新密码"
 CHECK_REPLY = TAGS + "安全验证返回<||||>"
@@ -30,8 +31,7 @@ def open_check(driver, server, client, scenario):
     server.start(scenario)
     client.start()
     driver.wait_window(MAIN)
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window(LOGIN)
+    open_login_window(driver)
     driver.click(LOGIN, "透明标签_忘记密码")
     driver.wait_gone(LOGIN)
     driver.wait_window(CHECK)
@@ -49,6 +49,16 @@ def pass_check(driver, server, account="abc12345"):
 def type_new_password(driver, password="Fresh2026", repeat=None):
     driver.set_text(NEW, "编辑框_新密码", password)
     driver.set_text(NEW, "编辑框_重复密码", password if repeat is None else repeat)
+
+
+def recover(driver, server, client, scenario):
+    """The whole recovery to its success: 忘记密码, the check passed, the new password set."""
+    open_check(driver, server, client, scenario)
+    pass_check(driver, server)
+    type_new_password(driver)
+    driver.click(NEW, "超级按钮_设置新密码")
+    expect_box(driver, "设置新密码成功", "提示", "information")
+    driver.wait_gone(NEW)
 
 
 def test_the_check_request_and_the_new_password_for_the_checked_account(driver, script_server, client):
@@ -94,7 +104,7 @@ def test_each_check_status(driver, script_server, client, status, text, title, i
         expect_box(driver, text, title, icon)
     else:
         script_server.wait_for(lambda s: frames_of(s, "安全验证"), what="the check request")
-    assert no_message_box(driver, 2000)
+    assert driver.no_message_box(2000)
     driver.wait_window(CHECK, timeout_ms=2000)
     assert driver.get_text(CHECK, "编辑框_账号") == "abc12345"
 
@@ -110,14 +120,8 @@ def test_each_new_password_status_after_an_earlier_success(driver, script_server
     # and counts as not set, whatever happened before.
     scenario = (Scenario().rule("安全验证").reply(CHECK_PASSED).rule("设置新密码").reply(NEW_SET)
                 .rule("设置新密码").reply(NEW_REPLY + status + "<||||>"))
-    open_check(driver, script_server, client, scenario)
-    pass_check(driver, script_server)
-    type_new_password(driver)
-    driver.click(NEW, "超级按钮_设置新密码")
-    expect_box(driver, "设置新密码成功", "提示", "information")
-    driver.wait_gone(NEW)
-    driver.click(MAIN, "超级按钮_登录")
-    driver.wait_window(LOGIN)
+    recover(driver, script_server, client, scenario)
+    open_login_window(driver)
     driver.click(LOGIN, "透明标签_忘记密码")
     driver.wait_window(CHECK)
     pass_check(driver, script_server, account="xyz98765")
@@ -127,7 +131,7 @@ def test_each_new_password_status_after_an_earlier_success(driver, script_server
         expect_box(driver, text, title, icon)
     else:
         script_server.wait_for(lambda s: len(frames_of(s, "设置新密码")) == 2, what="the second request")
-    assert no_message_box(driver, 2000)
+    assert driver.no_message_box(2000)
     driver.wait_window(NEW, timeout_ms=2000)
     assert frames_of(script_server, "设置新密码")[1] == (TAGS + "设置新密码<||||>xyz98765<||||>Another77<||||>").encode("gbk")
 
@@ -138,12 +142,7 @@ def test_the_remembered_password_follows_only_when_remembering(driver, script_se
     before = config_bytes(remember, "否", rc4(b"other123"), rc4(b"Older2025"))
     write_config(client, before)
     scenario = Scenario().rule("安全验证").reply(CHECK_PASSED).rule("设置新密码").reply(NEW_SET)
-    open_check(driver, script_server, client, scenario)
-    pass_check(driver, script_server)
-    type_new_password(driver)
-    driver.click(NEW, "超级按钮_设置新密码")
-    expect_box(driver, "设置新密码成功", "提示", "information")
-    driver.wait_gone(NEW)
+    recover(driver, script_server, client, scenario)
     expected = config_bytes(remember, "否", rc4(b"other123"), rc4(b"Fresh2026")) if remember == "是" else before
     assert config_path(client).read_bytes() == expected
 

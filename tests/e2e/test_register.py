@@ -5,9 +5,10 @@ import re
 
 import pytest
 
+from harness.config_file import config_path
 from harness.script_server import Scenario
 from harness.waiting import wait_for
-from test_login import TAGS, config_path, controls, no_message_box
+from test_login import TAGS, controls
 
 MAIN = "墨澜"
 REGISTER = "注册"
@@ -92,7 +93,7 @@ def test_each_refusal_shows_its_message_and_the_window_stays(driver, script_serv
     agree(driver)
     driver.click(REGISTER, "超级按钮_注册")
     expect_box(driver, text, title, icon)
-    assert no_message_box(driver)
+    assert driver.no_message_box()
     driver.wait_window(REGISTER, timeout_ms=2000)
     assert driver.get_text(REGISTER, "编辑框_账号") == "abc12345"  # the typed texts stay
 
@@ -103,7 +104,7 @@ def test_an_unlisted_status_shows_nothing_and_the_window_stays(driver, script_se
     agree(driver)
     driver.click(REGISTER, "超级按钮_注册")
     script_server.wait_for(register_frames, what="the registration request")
-    assert no_message_box(driver, 3000)
+    assert driver.no_message_box(3000)
     driver.wait_window(REGISTER, timeout_ms=2000)
 
 

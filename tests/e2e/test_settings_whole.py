@@ -13,6 +13,7 @@ import time
 
 import pytest
 
+from harness.config_file import config_bytes, config_path, rc4
 from harness.driver import DriverError
 from harness.script_server import Scenario
 from harness.waiting import wait_for
@@ -20,29 +21,8 @@ from harness.waiting import wait_for
 MAIN = "墨澜"
 LOGIN = "登录"
 ACCOUNT, PASSWORD = b"abc12345", b"Passw0rd"
-LINK_KEY = b"qotu7mbnv-*h5yplkzrwoxc*^^&jmtbe8g^%Rivulo9786513n076"
 KILLS = int(os.environ.get("MOLAN_SETTINGS_KILLS", "4"))
 CLICKS_PER_DRIVER = 100000  # more than a round can use: the kill ends them
-
-
-def rc4(data: bytes) -> bytes:
-    s = list(range(256))
-    j = 0
-    for i in range(256):
-        j = (j + s[i] + LINK_KEY[i % len(LINK_KEY)]) % 256
-        s[i], s[j] = s[j], s[i]
-    out, a, b = bytearray(), 0, 0
-    for byte in data:
-        a = (a + 1) % 256
-        b = (b + s[a]) % 256
-        s[a], s[b] = s[b], s[a]
-        out.append(byte ^ s[(s[a] + s[b]) % 256])
-    return bytes(out)
-
-
-def config_bytes(remember, auto, account=b"", password=b""):
-    return (f"[用户配置]\r\n记住密码={remember}\r\n自动登录={auto}\r\n记忆账户=".encode("gbk") + account +
-            "\r\n记忆密码=".encode("gbk") + password + b"\r\n")
 
 
 # What a finished click can leave: nothing remembered; remembered without
@@ -53,10 +33,6 @@ WHOLE_VERSIONS = {
     config_bytes("是", "否", rc4(ACCOUNT), rc4(PASSWORD)): "remembered",
     config_bytes("是", "是", rc4(ACCOUNT), rc4(PASSWORD)): "remembered, automatic login",
 }
-
-
-def config_path(client):
-    return client.data_dir / "墨澜客户端" / "配置" / "配置.ini"
 
 
 def open_login_window(driver, client, before: bytes):

@@ -11,7 +11,6 @@ import time
 import pytest
 
 from harness import paths
-from harness.driver import DriverError
 from harness.script_server import Scenario
 from harness.waiting import wait_for
 
@@ -93,28 +92,23 @@ def client_pids(run_dir) -> list:
     return pids
 
 
-def write_frames(folder, frames: dict) -> dict:
+def offer_download(server, folder, *frames: bytes, close: bool = False):
+    """Starts the scripted server offering version 1.1 and answering 取新版本客户端
+    with these frames in turn (kept as files in `folder`), then closing the
+    connection when `close`."""
     folder.mkdir(parents=True, exist_ok=True)
-    paths_out = {}
-    for key, data in frames.items():
-        path = folder / f"{key}.frame"
+    scenario = Scenario().rule("取推送版本号").reply(version_reply("1.1")).rule("取新版本客户端")
+    for i, data in enumerate(frames):
+        path = folder / f"{i}.frame"
         path.write_bytes(data)
-        paths_out[key] = path
-    return paths_out
+        scenario.reply_file(path)
+    server.start(scenario.close() if close else scenario)
 
 
 def expect_box(driver, text, title, icon, timeout_ms=15000):
     box = driver.msgbox(timeout_ms=timeout_ms)
     assert (box["text"], box["title"], box["icon"]) == (text, title, icon)
     return box
-
-
-def no_message_box(driver, timeout_ms=1500):
-    try:
-        driver.msgbox(timeout_ms=timeout_ms)
-    except DriverError:
-        return True
-    return False
 
 
 def folder_files(folder) -> set:
@@ -139,11 +133,8 @@ def test_progress_then_the_new_client_starts_and_offers_to_delete_the_old(driver
                                                                          started_clients, tmp_path):
     data = padded_client(next_exe)
     third = len(data) // 3
-    frames = write_frames(tmp_path / "frames", {
-        "prep": preparation(NEW_NAME, len(data), third), "c1": chunk(NEW_NAME, len(data), data[:third])})
-    script_server.start(Scenario()
-                        .rule("取推送版本号").reply(version_reply("1.1"))
-                        .rule("取新版本客户端").reply_file(frames["prep"]).reply_file(frames["c1"]))
+    offer_download(script_server, tmp_path / "frames",
+                   preparation(NEW_NAME, len(data), third), chunk(NEW_NAME, len(data), data[:third]))
     client.start()
     driver.wait_window(MAIN)
     accept_optional(driver)
@@ -173,7 +164,7 @@ def test_progress_then_the_new_client_starts_and_offers_to_delete_the_old(driver
     driver.msgbox_press("1")
     driver.wait_window(MAIN, timeout_ms=30000)
     wait_for(lambda: not (client.run_dir / "MoLan.exe").exists(), what="the old copy's deletion")
-    assert no_message_box(driver)  # 1.1 is the pushed version: nothing more to update
+    assert driver.no_message_box()  # 1.1 is the pushed version: nothing more to update
     driver.close(MAIN)
     wait_for(lambda: not client_pids(client.run_dir), timeout_s=30, what="the new client's end")
 
@@ -195,7 +186,7 @@ def test_optional_update_refused_keeps_the_main_window(driver, script_server, cl
     expect_box(driver, accept_args, "可选更新", "question")
     driver.msgbox_press("2")
     driver.wait_window(MAIN)
-    assert no_message_box(driver)
+    assert driver.no_message_box()
     assert client.running
     assert not [f for f in script_server.frames() if gbk("取新版本客户端<||||>") in f]
 
@@ -205,7 +196,7 @@ def test_same_version_shows_nothing_at_start_and_a_message_from_the_menu(driver,
     client.start()
     driver.wait_window(MAIN)
     script_server.wait_for(lambda s: [f for f in s.frames() if gbk("取推送版本号<||||>") in f], what="the check")
-    assert no_message_box(driver, 2000)
+    assert driver.no_message_box(2000)
     driver.click(MAIN, "图形按钮_综合")
     driver.menu(["公告", "版本升级", "反馈留言", "设置", "关于"], "版本升级")
     expect_box(driver, "已经是最新版本，无需更新", "提示", "information")
@@ -245,13 +236,8 @@ def test_busy_download_reply_ends_without_starting_anything(driver, script_serve
 
 def test_end_size_off_by_one_byte_is_an_error_and_keeps_the_partial_file(driver, script_server, client, tmp_path):
     data = bytes(range(256)) * 40
-    frames = write_frames(tmp_path / "frames", {
-        "prep": preparation(NEW_NAME, len(data)), "c1": chunk(NEW_NAME, len(data), data),
-        "end": end(NEW_NAME, len(data) + 1)})
-    script_server.start(Scenario()
-                        .rule("取推送版本号").reply(version_reply("1.1"))
-                        .rule("取新版本客户端").reply_file(frames["prep"]).reply_file(frames["c1"])
-                        .reply_file(frames["end"]))
+    offer_download(script_server, tmp_path / "frames", preparation(NEW_NAME, len(data)),
+                   chunk(NEW_NAME, len(data), data), end(NEW_NAME, len(data) + 1))
     client.start()
     accept_optional(driver)
     expect_box(driver, *UPDATE_ERROR)
@@ -270,12 +256,8 @@ REFUSED_NAMES = [
 @pytest.mark.parametrize("name", REFUSED_NAMES, ids=[repr(n) for n in REFUSED_NAMES])
 def test_refused_file_names_write_nothing_and_start_nothing(driver, script_server, client, tmp_path, name):
     data = b"MZ" + b"\0" * 98
-    frames = write_frames(tmp_path / "frames", {
-        "prep": preparation(name, len(data)), "c1": chunk(name, len(data), data), "end": end(name, len(data))})
-    script_server.start(Scenario()
-                        .rule("取推送版本号").reply(version_reply("1.1"))
-                        .rule("取新版本客户端").reply_file(frames["prep"]).reply_file(frames["c1"])
-                        .reply_file(frames["end"]))
+    offer_download(script_server, tmp_path / "frames", preparation(name, len(data)), chunk(name, len(data), data),
+                   end(name, len(data)))
     client.start()
     driver.wait_window(MAIN)
     own = (client.run_dir / "MoLan.exe").read_bytes()
@@ -295,12 +277,8 @@ def test_refused_file_names_write_nothing_and_start_nothing(driver, script_serve
 def test_chunks_that_do_not_fit_the_announcement_are_refused(driver, script_server, client, tmp_path, case):
     data = b"MZ" + b"\1" * 98
     bad = chunk("其他.exe", len(data), data) if case == "other-name" else chunk(NEW_NAME, len(data), data + b"!")
-    frames = write_frames(tmp_path / "frames", {"prep": preparation(NEW_NAME, len(data)), "bad": bad,
-                                                "end": end(NEW_NAME, len(data))})
-    script_server.start(Scenario()
-                        .rule("取推送版本号").reply(version_reply("1.1"))
-                        .rule("取新版本客户端").reply_file(frames["prep"]).reply_file(frames["bad"])
-                        .reply_file(frames["end"]))
+    offer_download(script_server, tmp_path / "frames", preparation(NEW_NAME, len(data)), bad,
+                   end(NEW_NAME, len(data)))
     client.start()
     accept_optional(driver)
     expect_box(driver, *UPDATE_ERROR)
@@ -313,11 +291,8 @@ def test_chunks_that_do_not_fit_the_announcement_are_refused(driver, script_serv
 
 @pytest.mark.time_limit(120)
 def test_a_download_cut_off_gives_the_main_window_back(driver, script_server, client, tmp_path):
-    frames = write_frames(tmp_path / "frames", {"prep": preparation(NEW_NAME, 300),
-                                                "c1": chunk(NEW_NAME, 300, b"x" * 100)})
-    script_server.start(Scenario()
-                        .rule("取推送版本号").reply(version_reply("1.1"))
-                        .rule("取新版本客户端").reply_file(frames["prep"]).reply_file(frames["c1"]).close())
+    offer_download(script_server, tmp_path / "frames", preparation(NEW_NAME, 300), chunk(NEW_NAME, 300, b"x" * 100),
+                   close=True)
     client.start()
     accept_optional(driver)
     driver.wait_window(UPDATE)
@@ -350,7 +325,7 @@ def test_start_offers_exactly_the_older_copies(driver, script_server, wine, clie
         expect_box(driver, OLD_COPY_QUESTION.format(own="MoLan.exe", old=listed[1]), "是否删除旧版本程序", "question")
         driver.msgbox_press("1")  # OK: deleted
         driver.wait_window(MAIN)
-        assert no_message_box(driver)
+        assert driver.no_message_box()
         assert (run_dir / listed[0]).exists() and not (run_dir / listed[1]).exists()
         assert (run_dir / "同版.exe").exists() and (run_dir / "无版本.exe").exists()
     finally:

@@ -7,44 +7,33 @@ peak memory during the download:
     /usr/bin/python3 -m pytest tests/e2e/test_update_journey.py -s
 """
 import shutil
-import subprocess
 import threading
 import time
 
 import pytest
 
+from harness import molan_server as server
 from harness import paths
-from harness.script_server import CLIENT_PORT
 from harness.waiting import wait_for
-from test_update import MAIN, OLD_COPY_QUESTION, UPDATE, client_pids, expect_box, no_message_box, started_clients  # noqa: F401
+from test_update import MAIN, OLD_COPY_QUESTION, UPDATE, client_pids, expect_box, started_clients  # noqa: F401
 
 NEW_NAME = "MoLan_1.1.exe"
 
 
 @pytest.fixture
 def update_server(port_lock, tmp_path):
-    exe = paths.find_output(paths.native_build(), "molan-server")
+    exe = server.executable()
     next_exe = paths.find_output(paths.win_build(), "MoLanTestNext.exe")
-    if exe is None or next_exe is None:
-        pytest.skip("molan-server or MoLanTestNext.exe is not built; run scripts/build")
+    if next_exe is None:
+        pytest.skip("MoLanTestNext.exe is not built; run scripts/build")
     data = tmp_path / "server-data"
     published = tmp_path / "release" / NEW_NAME
     published.parent.mkdir()
     shutil.copy2(next_exe, published)
-    done = subprocess.run([exe, "admin", "--data", data, "publish", "1.1.0.0", published], capture_output=True,
-                          text=True)
+    done = server.admin(exe, data, "publish", "1.1.0.0", published, check=False, text=True)
     assert done.returncode == 0, done.stderr
-    log = tmp_path / "server.log"
-    process = subprocess.Popen([exe, "--data", data, "--port", str(CLIENT_PORT)], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=open(log, "wb"))
-    deadline = time.monotonic() + 60
-    while b"listening" not in log.read_bytes():
-        assert process.poll() is None, log.read_text(errors="replace")
-        assert time.monotonic() < deadline, "molan-server did not start"
-        time.sleep(0.1)
-    yield published.read_bytes()
-    process.terminate()
-    process.wait(40)
+    with server.serving(exe, data, tmp_path / "server.log"):
+        yield published.read_bytes()
 
 
 def peak_rss_kib(pid: int):
@@ -98,7 +87,7 @@ def test_update_from_molan_server_starts_the_new_client(driver, client, update_s
     driver.wait_window(MAIN, timeout_ms=30000)
     window_s = time.monotonic() - pressed
     wait_for(lambda: not (client.run_dir / "MoLan.exe").exists(), what="the old copy's deletion")
-    assert no_message_box(driver)  # 1.1 is what the server pushes: nothing more to offer
+    assert driver.no_message_box()  # 1.1 is what the server pushes: nothing more to offer
     driver.wait_gone(UPDATE, timeout_ms=2000)
     print(f"\nupdate of a {len(published) / 1e6:.2f} MB client through molan-server: "
           f"OK -> new client's old-copy question {question_s:.2f} s, OK -> new main window {window_s:.2f} s; "

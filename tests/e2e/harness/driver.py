@@ -124,6 +124,14 @@ class UiDriver:
     def msgbox_press(self, button, title: str = None, timeout_ms: int = 10000):
         self.run("msgbox-press", *(["--title", title] if title else []), "--", button, timeout_ms=timeout_ms)
 
+    def no_message_box(self, timeout_ms: int = 1500) -> bool:
+        """True when no message box shows within timeout_ms (a box that does show is left open)."""
+        try:
+            self.msgbox(timeout_ms=timeout_ms)
+        except DriverError:
+            return True
+        return False
+
     # Pictures ------------------------------------------------------------
     def screenshot(self, name: str, window: str = None) -> Path:
         """Saves a PNG into the kept screenshot folder and returns its path."""
