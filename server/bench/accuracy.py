@@ -15,7 +15,6 @@ import argparse
 import base64
 import json
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -23,7 +22,7 @@ import time
 import urllib.parse
 from pathlib import Path
 
-from load import frame, pack, rc4
+from load import frame, pack, receive_pack
 
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 LINES = [
@@ -118,19 +117,6 @@ def pictures(work, sizes):
     return out
 
 
-def read_pack(sock):
-    def exactly(n):
-        data = b""
-        while len(data) < n:
-            chunk = sock.recv(n - len(data))
-            if not chunk:
-                raise ConnectionError("closed")
-            data += chunk
-        return data
-    (word,) = struct.unpack("<I", exactly(4))
-    return rc4(exactly(word & 0x3FFFFF))
-
-
 def lines_of(reply: bytes):
     start = reply.index(b"{")
     end = reply.rindex(b"}") + 1
@@ -165,7 +151,7 @@ def main():
     rendered = pictures(work, [int(s) for s in args.sizes.split(",")])
     sock = socket.create_connection(("127.0.0.1", args.port))
     sock.sendall(pack(frame("登录", b"bench0000", b"benchpass1", b"F4CCB51A9")))
-    read_pack(sock)
+    receive_pack(sock)
     groups = {}
     for group, path, truth_lines in rendered:
         payload = urllib.parse.quote_plus(base64.b64encode(path.read_bytes()).decode()).encode()
@@ -173,7 +159,7 @@ def main():
         for kind in ("标准", "高精度"):
             t0 = time.monotonic()
             sock.sendall(pack(frame(f"通用文字识别_{kind}", payload)))
-            reply = read_pack(sock)
+            reply = receive_pack(sock)
             took = time.monotonic() - t0
             got_lines = lines_of(reply)
             got = squeeze("".join(got_lines))

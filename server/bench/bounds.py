@@ -33,31 +33,11 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from load import frame, rc4  # noqa: E402
+from load import frame, pack, receive_pack  # noqa: E402
 
 
 def gbk(text):
     return text.encode("gbk")
-
-
-def pack(body):
-    cipher = rc4(body)
-    return struct.pack("<I", len(cipher)) + cipher
-
-
-def recv_exact(sock, n):
-    data = b""
-    while len(data) < n:
-        chunk = sock.recv(n - len(data))
-        if not chunk:
-            raise ConnectionError("closed")
-        data += chunk
-    return data
-
-
-def read_reply(sock):
-    (word,) = struct.unpack("<I", recv_exact(sock, 4))
-    return rc4(recv_exact(sock, word & 0x3FFFFF))
 
 
 def status_of(reply):
@@ -169,7 +149,7 @@ class Server:
 def login(port, account, source="127.0.0.1"):
     s = connect(port, source)
     s.sendall(pack(frame("登录", account.encode(), b"password1", b"F4CCB51A9")))
-    assert status_of(read_reply(s)) == "账号密码正确"
+    assert status_of(receive_pack(s)) == "账号密码正确"
     return s
 
 
@@ -180,7 +160,7 @@ def gif_bomb_scenario(server):
     s = login(server.port, "bomb0001")
     started = time.time()
     s.sendall(pack(frame("通用文字识别_标准", payload(picture))))
-    answer = status_of(read_reply(s))
+    answer = status_of(receive_pack(s))
     took = time.time() - started
     hwm, _ = server.memory()
     return f"gif-bomb: {len(picture) // 1024} KB GIF of 30000x30000: '{answer}' in {took:.2f} s; " \
@@ -211,7 +191,7 @@ def served(port, source="127.0.0.1"):
     try:
         s = connect(port, source, timeout=5)
         s.sendall(pack(frame("取公告")))
-        ok = status_of(read_reply(s)) == "开始发送公告文件"
+        ok = status_of(receive_pack(s)) == "开始发送公告文件"
         s.close()
         return ok
     except (OSError, ConnectionError):
@@ -266,7 +246,7 @@ def unauth_scenario(server, picture):
                 s = connect(server.port, "127.0.0.4", timeout=10)
                 s.sendall(request * 16)
                 while not stop.is_set():
-                    read_reply(s)
+                    receive_pack(s)
                     s.sendall(request)
             except (OSError, ConnectionError):
                 time.sleep(0.05)
@@ -279,7 +259,7 @@ def unauth_scenario(server, picture):
     good = 0
     for _ in range(10):
         user.sendall(request)
-        if is_result(status_of(read_reply(user))):
+        if is_result(status_of(receive_pack(user))):
             good += 1
     stop.set()
     return f"unauth: 4 connections flooding recognitions without a login; the logged-in user's 10: {good} served"
@@ -294,7 +274,7 @@ def left_scenario(server, picture):
     s = login(server.port, "gone0001")
     request = pack(frame("通用文字识别_高精度", payload(picture)))
     s.sendall(request * 6)
-    statuses = [status_of(read_reply(s)) for _ in range(3)]
+    statuses = [status_of(receive_pack(s)) for _ in range(3)]
     s.close()
     time.sleep(8)
     charged = (1000 - server.balance("gone0001")) // 6
@@ -308,7 +288,7 @@ def deadline_scenario(server, picture):
     s = login(server.port, "slow0001")
     started = time.time()
     s.sendall(pack(frame("通用文字识别_标准", payload(picture))))
-    answer = status_of(read_reply(s))
+    answer = status_of(receive_pack(s))
     took = time.time() - started
     shown = answer if not is_result(answer) else "a result"
     return f"deadline: a 4000x3000 picture of 55 text lines: {shown} after {took:.1f} s of a worker; " \

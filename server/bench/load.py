@@ -46,6 +46,21 @@ def pack(body: bytes) -> bytes:
     return struct.pack("<I", len(cipher)) + cipher
 
 
+def receive_pack(sock) -> bytes:
+    """One pack from a blocking socket, deciphered; ConnectionError when the
+    peer closes the connection before the pack is whole."""
+    def exactly(n):
+        data = b""
+        while len(data) < n:
+            chunk = sock.recv(n - len(data))
+            if not chunk:
+                raise ConnectionError("closed")
+            data += chunk
+        return data
+    (word,) = struct.unpack("<I", exactly(4))
+    return rc4(exactly(word & 0x3FFFFF))
+
+
 async def read_pack(reader) -> bytes:
     header = await reader.readexactly(4)
     (word,) = struct.unpack("<I", header)

@@ -15,7 +15,6 @@ import argparse
 import os
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -23,7 +22,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
-from load import frame, rc4  # noqa: E402
+from load import frame, pack, receive_pack  # noqa: E402
 from mixed_load import payload, text_picture  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -54,20 +53,10 @@ class Client:
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
 
     def send(self, body):
-        cipher = rc4(body)
-        self.sock.sendall(struct.pack("<I", len(cipher)) + cipher)
+        self.sock.sendall(pack(body))
 
     def receive(self):
-        def exactly(n):
-            data = b""
-            while len(data) < n:
-                chunk = self.sock.recv(n - len(data))
-                if not chunk:
-                    raise ConnectionError("closed")
-                data += chunk
-            return data
-        (word,) = struct.unpack("<I", exactly(4))
-        return rc4(exactly(word & 0x3FFFFF))
+        return receive_pack(self.sock)
 
     def status(self, body):
         self.send(body)
