@@ -7,7 +7,6 @@ import pytest
 
 from harness.config_file import config_path
 from harness.script_server import Scenario
-from harness.waiting import wait_for
 from test_login import TAGS, controls
 
 MAIN = "墨澜"

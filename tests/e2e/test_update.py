@@ -6,7 +6,6 @@ to delete older copies. The client under test is the test build, FileVersion
 import os
 import shutil
 import struct
-import time
 
 import pytest
 
