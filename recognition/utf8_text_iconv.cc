@@ -58,13 +58,15 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Encodes little-endian UTF-32 in GBK; unmappable characters become "?".
-  bool encode(std::vector<char>& utf32, Bytes& out) {
-    char* in = utf32.data();
+  // Appends little-endian UTF-32 encoded in GBK to `out`; unmappable
+  // characters become "?".
+  bool encode(const std::vector<char>& utf32, Bytes& out) {
+    char* in = const_cast<char*>(utf32.data());  // iconv does not write through it
     size_t inLeft = utf32.size();
-    out.resize(utf32.size() / 2 + 16);  // at most two GBK bytes per character
-    char* dst = out.data();
-    size_t outLeft = out.size();
+    const size_t start = out.size();
+    out.resize(start + utf32.size() / 2 + 16);  // at most two GBK bytes per character
+    char* dst = out.data() + start;
+    size_t outLeft = out.size() - start;
     while (inLeft > 0) {
       if (iconv(cd_, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1)) break;
       if (errno != EILSEQ || outLeft == 0) return false;
@@ -83,17 +85,32 @@ class Converter {
 
 }  // namespace
 
+// ASCII and replaced sequences are written directly; only runs of other
+// characters go through iconv. Each unmappable character costs iconv a
+// restart of several microseconds, and garbage words are mostly replaced
+// sequences, so sending those through it made a 40 KB reply take 0.3 s.
 Bytes decodeUtf8Text(BytesView utf8) {
   if (utf8.empty()) return {};
-  std::vector<char> utf32;
-  utf32.reserve(utf8.size() * 4);
+  Converter converter;
+  if (!converter.ok()) return {};
+  Bytes out;
+  out.reserve(utf8.size());
+  std::vector<char> run;  // UTF-32LE of the characters not yet encoded, in order
+  const auto flushRun = [&] {
+    const bool ok = run.empty() || converter.encode(run, out);
+    run.clear();
+    return ok;
+  };
   for (size_t i = 0; i < utf8.size();) {
     const char32_t cp = nextCodePoint(utf8, i);
-    for (int k = 0; k < 4; ++k) utf32.push_back(static_cast<char>((cp >> (8 * k)) & 0xFF));
+    if (cp < 0x80 || cp == kReplacement) {
+      if (!flushRun()) return {};
+      out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
+    } else {
+      for (int k = 0; k < 4; ++k) run.push_back(static_cast<char>((cp >> (8 * k)) & 0xFF));
+    }
   }
-  Converter converter;
-  Bytes out;
-  if (!converter.ok() || !converter.encode(utf32, out)) return {};
+  if (!flushRun()) return {};
   return out;
 }
 

@@ -28,6 +28,7 @@ TEST(DecodeUtf8Text, ConvertsToGbkAndReplacesWhatItCannotHold) {
       {"overlong form", "\xC0\xAF", "??"},
       {"surrogate", "\xED\xA0\x80", "???"},
       {"zero byte kept", Bytes("a\0b"sv), Bytes("a\0b"sv)},
+      {"runs of each kind in order", Bytes(utf8(u8"墨a\u0E01澜") + "\xFF\xFE" + utf8(u8"识别b")), "墨a?澜??识别b"},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeUtf8Text(c.input), c.expected) << c.name;
 }
