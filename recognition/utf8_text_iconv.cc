@@ -88,7 +88,8 @@ class Converter {
 // ASCII and replaced sequences are written directly; only runs of other
 // characters go through iconv. Each unmappable character costs iconv a
 // restart of several microseconds, and garbage words are mostly replaced
-// sequences, so sending those through it made a 40 KB reply take 0.3 s.
+// sequences, so sending those through it made scanning a 40 KB garbage
+// reply take over 0.1 s.
 Bytes decodeUtf8Text(BytesView utf8) {
   if (utf8.empty()) return {};
   Converter converter;
