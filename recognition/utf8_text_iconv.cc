@@ -1,6 +1,6 @@
 // decodeUtf8Text for the native build: the UTF-8 is decoded here (so that
 // malformed input is replaced the same way whatever the iconv version does
-// with it), and the code points are encoded in GBK with iconv.
+// with it); characters beyond ASCII are encoded in GBK with iconv.
 #include <errno.h>
 #include <iconv.h>
 
@@ -60,8 +60,8 @@ class Converter {
 
   // Appends little-endian UTF-32 encoded in GBK to `out`; unmappable
   // characters become "?".
-  bool encode(const std::vector<char>& utf32, Bytes& out) {
-    char* in = const_cast<char*>(utf32.data());  // iconv does not write through it
+  bool encode(std::vector<char>& utf32, Bytes& out) {
+    char* in = utf32.data();
     size_t inLeft = utf32.size();
     const size_t start = out.size();
     out.resize(start + utf32.size() / 2 + 16);  // at most two GBK bytes per character
