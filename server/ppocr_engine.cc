@@ -18,7 +18,6 @@
 namespace molan::server {
 namespace {
 
-constexpr int kDetectMaxSide = 2400;  // larger pictures are scaled down for detection
 constexpr int kRecHeight = 48;        // the recogniser's input height
 constexpr int kRecMinWidth = 320;     // short lines are padded to this width, as in training
 constexpr int kRecMaxWidth = 3200;
@@ -94,7 +93,28 @@ cv::Mat lineBlob(const cv::Mat& line, int height, int minWidth, int maxWidth) {
   return cv::dnn::blobFromImage(canvas);
 }
 
+// The type of the layer that makes a network's one output, behind the
+// Identity layers OpenCV adds for outputs; "" when there is not one output.
+std::string lastLayerType(cv::dnn::Net& net) {
+  const std::vector<int> outputs = net.getUnconnectedOutLayers();
+  if (outputs.size() != 1) return "";
+  cv::Ptr<cv::dnn::Layer> layer = net.getLayer(outputs[0]);
+  for (int depth = 0; depth < 4 && layer->type == "Identity"; ++depth) {
+    const std::vector<cv::Ptr<cv::dnn::Layer>> inputs = net.getLayerInputs(net.getLayerId(layer->name));
+    if (inputs.size() != 1) return "";
+    layer = inputs[0];
+  }
+  return layer->type;
+}
+
 }  // namespace
+
+DetectorInput detectorInputSize(int cols, int rows) {
+  const double scale = std::min(1.0, static_cast<double>(kDetectorMaxSide) / std::max({cols, rows, 1}));
+  const int w = scale < 1.0 ? std::max(1, static_cast<int>(std::lround(cols * scale))) : cols;
+  const int h = scale < 1.0 ? std::max(1, static_cast<int>(std::lround(rows * scale))) : rows;
+  return {scale, w, h, (w + 31) / 32 * 32, (h + 31) / 32 * 32};
+}
 
 std::string defaultOcrModelsDir() {
   if (const char* dir = std::getenv("MOLAN_OCR_MODELS"); dir && *dir) return dir;
@@ -147,6 +167,12 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
       // size (the recogniser runs fused: see PpOcrLineReader).
       net->enableFusion(false);
     }
+    // A detector still ending in a transposed convolution was prepared by
+    // an older setup-ocr-models; OpenCV 4.6 crashes on it for some sizes.
+    if (lastLayerType(nets->detector) != "Permute") {
+      return set("PP-OCR detector " + dir + "/det.onnx does not end in the interleaved map "
+                 "(prepared by an older scripts/setup-ocr-models: run it again)");
+    }
     loading = "rec.onnx";
     // One copy of the recogniser per OpenCV thread, at most kMaxRecognisers
     // (about 45 MB each with their buffers).
@@ -193,11 +219,11 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
   try {
     // Detection on the picture padded to multiples of 32 (scaled down first
     // when very large), normalised as in training.
-    const double scale = std::min(1.0, static_cast<double>(kDetectMaxSide) / std::max(bgr.cols, bgr.rows));
+    const DetectorInput size = detectorInputSize(bgr.cols, bgr.rows);
+    const double scale = size.scale;
     cv::Mat input = bgr;
-    if (scale < 1.0) cv::resize(bgr, input, cv::Size(), scale, scale, cv::INTER_AREA);
-    const int padW = (input.cols + 31) / 32 * 32 - input.cols, padH = (input.rows + 31) / 32 * 32 - input.rows;
-    cv::copyMakeBorder(input, input, 0, padH, 0, padW, cv::BORDER_REPLICATE);
+    if (scale < 1.0) cv::resize(bgr, input, cv::Size(size.scaledWidth, size.scaledHeight), 0, 0, cv::INTER_AREA);
+    cv::copyMakeBorder(input, input, 0, size.height - input.rows, 0, size.width - input.cols, cv::BORDER_REPLICATE);
     if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
     cv::Mat normalised;
     input.convertTo(normalised, CV_32FC3, 1.0 / 255);
@@ -206,9 +232,14 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
     nets_->detector.setInput(cv::dnn::blobFromImage(normalised));
     times_.decode = lap();
     const cv::Mat map = nets_->detector.forward();
-    if (map.dims != 4 || map.size[1] != 1) return fail(failure, "：文字识别失败");
-    // The 1×1×H×W output viewed as an H×W map (no copy).
-    const cv::Mat probability(map.size[2], map.size[3], CV_32F, const_cast<float*>(map.ptr<float>()));
+    // The prepared detector ends in [H/2, 2, W/2, 2], whose memory is the
+    // H × W probability map (server/models/transposed_conv.py); viewed as
+    // that map without a copy.
+    if (map.dims != 4 || map.size[0] * map.size[1] != input.rows || map.size[2] * map.size[3] != input.cols ||
+        !map.isContinuous()) {
+      return fail(failure, "：文字识别失败");
+    }
+    const cv::Mat probability(input.rows, input.cols, CV_32F, const_cast<float*>(map.ptr<float>()));
 
     const std::vector<cv::RotatedRect> boxes = dbBoxes(probability, DbParams{});
     times_.detect = lap();
