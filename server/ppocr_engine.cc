@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "server/cjk_spacing.h"
 #include "server/picture_decode.h"
+#include "server/ppocr_line_cut.h"
 #include "server/ppocr_line_reader.h"
 #include "server/ppocr_postprocess.h"
 
@@ -48,49 +50,6 @@ cv::Mat toBgr(Pix* pix) {
   }
   pixDestroy(&rgb);
   return out;
-}
-
-// Corners of a box in the order top-left, top-right, bottom-right, bottom-left.
-std::array<cv::Point2f, 4> orderedCorners(const cv::RotatedRect& box) {
-  std::array<cv::Point2f, 4> p;
-  box.points(p.data());
-  std::sort(p.begin(), p.end(), [](const cv::Point2f& a, const cv::Point2f& b) { return a.x < b.x; });
-  const auto [tl, bl] = p[0].y <= p[1].y ? std::pair(p[0], p[1]) : std::pair(p[1], p[0]);
-  const auto [tr, br] = p[2].y <= p[3].y ? std::pair(p[2], p[3]) : std::pair(p[3], p[2]);
-  return {tl, tr, br, bl};
-}
-
-// The box's content, upright; a box much taller than wide is a vertical line
-// and is turned a quarter to read left to right.
-cv::Mat cutOut(const cv::Mat& picture, const cv::RotatedRect& box, bool* turned) {
-  const auto c = orderedCorners(box);
-  const float w = std::max(cv::norm(c[0] - c[1]), cv::norm(c[3] - c[2]));
-  const float h = std::max(cv::norm(c[0] - c[3]), cv::norm(c[1] - c[2]));
-  const int width = std::max(1, static_cast<int>(std::lround(w)));
-  const int height = std::max(1, static_cast<int>(std::lround(h)));
-  const cv::Point2f target[4] = {{0, 0}, {static_cast<float>(width), 0},
-                                 {static_cast<float>(width), static_cast<float>(height)}, {0, static_cast<float>(height)}};
-  cv::Mat line;
-  cv::warpPerspective(picture, line, cv::getPerspectiveTransform(c.data(), target), cv::Size(width, height),
-                      cv::INTER_CUBIC, cv::BORDER_REPLICATE);
-  *turned = height >= 1.5 * width;
-  if (*turned) cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
-  return line;
-}
-
-// A line resized to `height` keeping its proportions (at most `maxWidth`),
-// scaled to [-1, 1] and padded with zeros to at least `minWidth`, as a 1×3×H×W blob.
-cv::Mat lineBlob(const cv::Mat& line, int height, int minWidth, int maxWidth) {
-  const double ratio = static_cast<double>(line.cols) / std::max(1, line.rows);
-  const int width = std::clamp(static_cast<int>(std::ceil(height * ratio)), 1, maxWidth);
-  cv::Mat resized;
-  cv::resize(line, resized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
-  cv::Mat scaled;
-  resized.convertTo(scaled, CV_32FC3, 1.0 / 127.5, -1.0);
-  const int padded = std::max(minWidth, (width + 31) / 32 * 32);
-  cv::Mat canvas = cv::Mat::zeros(height, std::min(padded, std::max(maxWidth, minWidth)), CV_32FC3);
-  scaled.copyTo(canvas(cv::Rect(0, 0, width, height)));
-  return cv::dnn::blobFromImage(canvas);
 }
 
 // The type of the layer that makes a network's one output, behind the
@@ -132,6 +91,7 @@ bool ocrModelsPresent(const std::string& dir) {
 
 struct PpOcrEngine::Nets {
   cv::dnn::Net detector, classifier;
+  std::mutex classifying;
   PpOcrLineReader reader;
   std::vector<std::string> dictionary;
 };
@@ -243,33 +203,42 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
 
     const std::vector<cv::RotatedRect> boxes = dbBoxes(probability, DbParams{});
     times_.detect = lap();
-    // Every line cut out first, then read (several at a time when the
-    // reader has copies of the recogniser for OpenCV's threads).
-    std::vector<cv::Mat> blobs;
+    // Each line is cut out only when a recogniser takes it (several at a
+    // time when the reader has copies for OpenCV's threads), so a page holds
+    // the blobs of the lines being read, not of all its lines.
+    std::vector<cv::RotatedRect> cuts;
     std::vector<cv::Rect> places;
+    std::vector<int> widths;
     for (cv::RotatedRect box : boxes) {
-      if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
       box.center.x = static_cast<float>(box.center.x / scale);
       box.center.y = static_cast<float>(box.center.y / scale);
       box.size.width = static_cast<float>(box.size.width / scale);
       box.size.height = static_cast<float>(box.size.height / scale);
       const cv::Rect bounds = box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
       if (bounds.width < 2 || bounds.height < 2) continue;
-      bool turned = false;
-      cv::Mat line = cutOut(bgr, box, &turned);
-      if (turned) {
-        // Which way up a vertical line reads is the classifier's call.
-        nets_->classifier.setInput(lineBlob(line, kClsHeight, kClsWidth, kClsWidth));
+      cuts.push_back(box);
+      places.push_back(bounds);
+      widths.push_back(lineBlobWidth(lineShape(box), kRecHeight, kRecMinWidth, kRecMaxWidth));
+      ++times_.lines;
+      times_.lineWidth += widths.back();
+    }
+    auto blobOf = [&](size_t i) {
+      cv::Mat line = cutOut(bgr, cuts[i]);
+      if (lineShape(cuts[i]).turned) {
+        // Which way up a vertical line reads is the classifier's call (one
+        // network, so one line at a time).
+        const cv::Mat upright = lineBlob(line, kClsHeight, kClsWidth, kClsWidth);
+        std::lock_guard lock(nets_->classifying);
+        nets_->classifier.setInput(upright);
         const cv::Mat label = nets_->classifier.forward();
         if (label.total() >= 2 && label.ptr<float>()[1] > 0.9f) cv::rotate(line, line, cv::ROTATE_180);
       }
-      blobs.push_back(lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth));
-      places.push_back(bounds);
-      ++times_.lines;
-      times_.lineWidth += blobs.back().size[3];
-    }
+      return lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth);
+    };
     std::vector<CtcText> texts;
-    if (const Bytes stop = nets_->reader.readAll(blobs, stopReason, &texts); !stop.empty()) return fail(failure, stop);
+    if (const Bytes stop = nets_->reader.readAll(widths, blobOf, stopReason, &texts); !stop.empty()) {
+      return fail(failure, stop);
+    }
     std::vector<OcrLine> lines;
     for (size_t i = 0; i < texts.size(); ++i) {
       if (texts[i].confidence < kMinLineConfidence) continue;
