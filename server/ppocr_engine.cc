@@ -81,13 +81,18 @@ std::string defaultOcrModelsDir() {
   return std::string(home && *home ? home : ".") + "/.cache/molan/ocr-models";
 }
 
-bool ocrModelsPresent(const std::string& dir) {
-  std::error_code ec;
+std::string missingOcrModelFile(const std::string& dir) {
   for (const char* file : kFiles) {
-    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) {
+      return "PP-OCR model file " + (std::filesystem::path(dir) / file).string() +
+             " is missing (scripts/setup-ocr-models prepares the models)";
+    }
   }
-  return true;
+  return "";
 }
+
+bool ocrModelsPresent(const std::string& dir) { return missingOcrModelFile(dir).empty(); }
 
 struct PpOcrEngine::Nets {
   cv::dnn::Net detector, classifier;
@@ -104,13 +109,7 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
     if (error) *error = message;
     return false;
   };
-  for (const char* file : kFiles) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) {
-      return set("PP-OCR model file " + (std::filesystem::path(dir) / file).string() +
-                 " is missing (scripts/setup-ocr-models prepares the models)");
-    }
-  }
+  if (const std::string missing = missingOcrModelFile(dir); !missing.empty()) return set(missing);
   auto nets = std::make_unique<Nets>();
   nets->dictionary = loadDictionary(dir + "/keys.txt");
   if (nets->dictionary.empty()) return set("PP-OCR dictionary " + dir + "/keys.txt cannot be read");

@@ -18,6 +18,8 @@ std::string defaultOcrModelsDir();
 
 // Whether `dir` holds the files the engine loads (not whether they load).
 bool ocrModelsPresent(const std::string& dir);
+// "" when it does, else a message naming the first file missing.
+std::string missingOcrModelFile(const std::string& dir);
 
 // The detector's input size for a picture of `cols` × `rows` pixels: scaled
 // down to at most kDetectorMaxSide on its longer side, then padded to
