@@ -10,8 +10,6 @@ usage: first_request.py --server BUILD/server/molan-server [--server OTHER ...] 
 """
 import argparse
 import base64
-import re
-import socket
 import subprocess
 import tempfile
 import time
@@ -19,15 +17,9 @@ import urllib.parse
 from pathlib import Path
 
 from load import frame, pack, receive_pack
+from own_server import logged_in, resident_mib, running_server
 
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-
-
-def rss_mib(pid):
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS"):
-            return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def picture(work):
@@ -42,38 +34,18 @@ def picture(work):
 
 
 def measure(server, workers, payload):
-    with tempfile.TemporaryDirectory() as data:
-        subprocess.run([server, "admin", "--data", data, "create-account", "first000", "firstpass1", "1000"],
-                       check=True, stdout=subprocess.DEVNULL)
-        log = Path(data) / "server.log"
-        proc = subprocess.Popen([server, "--data", data, "--port", "0", "--workers", str(workers)],
-                                stderr=log.open("wb"))
-        try:
-            port = None
-            for _ in range(600):
-                found = re.search(r"listening on [0-9.]+:(\d+)", log.read_text(errors="replace"))
-                if found:
-                    port = int(found.group(1))
-                    break
-                time.sleep(0.1)
-            if port is None:
-                raise SystemExit(f"{server} did not start:\n{log.read_text(errors='replace')}")
-            time.sleep(2)
-            print(f"{server}: {workers} worker(s)")
-            print(f"  resident after start: {rss_mib(proc.pid):.0f} MiB")
-            sock = socket.create_connection(("127.0.0.1", port))
-            sock.sendall(pack(frame("登录", b"first000", b"firstpass1", b"F4CCB51A9")))
+    with running_server(server, ["--workers", str(workers)]) as (port, pid):
+        time.sleep(2)
+        print(f"{server}: {workers} worker(s)")
+        print(f"  resident after start: {resident_mib(pid):.0f} MiB")
+        sock = logged_in(port)
+        for kind in ["标准"] + ["高精度"] * 3:
+            t0 = time.monotonic()
+            sock.sendall(pack(frame(f"通用文字识别_{kind}", payload)))
             receive_pack(sock)
-            for kind in ["标准"] + ["高精度"] * 3:
-                t0 = time.monotonic()
-                sock.sendall(pack(frame(f"通用文字识别_{kind}", payload)))
-                receive_pack(sock)
-                took = (time.monotonic() - t0) * 1000
-                print(f"  {kind}: {took:6.0f} ms, resident after it {rss_mib(proc.pid):.0f} MiB")
-            sock.close()
-        finally:
-            proc.terminate()
-            proc.wait()
+            took = (time.monotonic() - t0) * 1000
+            print(f"  {kind}: {took:6.0f} ms, resident after it {resident_mib(pid):.0f} MiB")
+        sock.close()
 
 
 def main():
