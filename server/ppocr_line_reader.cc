@@ -1,5 +1,7 @@
 #include "server/ppocr_line_reader.h"
 
+#include "server/ppocr_text_fixes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -54,6 +56,8 @@ bool softmaxOf(const cv::Mat& logits, const cv::Mat& probabilities) {
 std::string PpOcrLineReader::load(const std::string& path, int copies,
                                   const std::vector<std::string>* dictionary) {
   dictionary_ = dictionary;
+  partners_ = punctuationPartners(*dictionary);
+  yen_ = yenClass(*dictionary);
   nets_.clear();
   logitsLayer_.clear();
   for (int i = 0; i < std::max(1, copies); ++i) {
@@ -88,8 +92,10 @@ CtcText PpOcrLineReader::readOne(cv::dnn::Net& net, const cv::Mat& blob) {
   net.setInput(blob);
   const cv::Mat scores = logitsLayer_.empty() ? net.forward() : net.forward(logitsLayer_);
   if (scores.dims != 3) throw cv::Exception(cv::Error::StsError, "recogniser output is not 3-D", __func__, __FILE__, __LINE__);
-  return ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], *dictionary_,
-                         logitsLayer_.empty() ? CtcScores::kProbabilities : CtcScores::kLogits);
+  CtcText text = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], *dictionary_,
+                                 logitsLayer_.empty() ? CtcScores::kProbabilities : CtcScores::kLogits, &partners_, yen_);
+  text.text = fixedLineText(text, *dictionary_, blob, scores.size[1]);
+  return text;
 }
 
 Bytes PpOcrLineReader::readAll(const std::vector<int>& widths, const std::function<cv::Mat(size_t)>& blobOf,

@@ -46,6 +46,8 @@ class PpOcrLineReader {
   std::vector<cv::dnn::Net> nets_;
   std::string logitsLayer_;  // the layer feeding the final softmax, or ""
   const std::vector<std::string>* dictionary_ = nullptr;
+  std::vector<int> partners_;  // class → its punctuation width partner, or -1
+  int yen_ = -1;               // the class of ￥
 };
 
 }  // namespace molan::server
