@@ -12,7 +12,6 @@
 namespace molan::server {
 
 class OcrEngine;
-class DeferredPpOcr;
 
 enum class EngineKind { kTesseract, kPpOcr };
 
@@ -49,7 +48,7 @@ class EngineSet {
 
  private:
   std::unique_ptr<OcrEngine> tesseract_;
-  std::unique_ptr<DeferredPpOcr> ppocr_;
+  std::unique_ptr<RecognitionEngine> ppocr_;  // PP-OCR, its networks loaded on first use
   RecognitionEngine* standard_ = nullptr;
   RecognitionEngine* accurate_ = nullptr;
 };
