@@ -75,9 +75,13 @@ LineInk inkOf(const cv::Mat& blob) {
   std::vector<float> values;
   values.reserve(static_cast<size_t>(h) * static_cast<size_t>(used));
   for (int y = 0; y < h; ++y) values.insert(values.end(), grey.ptr<float>(y), grey.ptr<float>(y) + used);
-  std::sort(values.begin(), values.end());
-  const float background = values[values.size() / 2];
-  const float contrast = std::max(values[values.size() * 98 / 100] - background, background - values[values.size() * 2 / 100]);
+  auto quantile = [&values](size_t per100) {
+    const auto at = values.begin() + static_cast<long>(values.size() * per100 / 100);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+  };
+  const float background = quantile(50), high = quantile(98), low = quantile(2);
+  const float contrast = std::max(high - background, background - low);
   if (contrast < 0.1f) return out;
   out.columns.assign(static_cast<size_t>(used), false);
   int top = h, bottom = -1;
@@ -179,7 +183,10 @@ std::string fixedLineText(const CtcText& decoded, const std::vector<std::string>
   }
   // Word gaps between Latin glyphs read without a blank between them.
   std::vector<bool> blankBefore(entries.size(), false);
-  const LineInk ink = inkOf(blob);
+  size_t latinPairs = 0;
+  for (size_t i = 1; i < entries.size(); ++i) latinPairs += isLatinGlyph(entries[i - 1]) && isLatinGlyph(entries[i]);
+  // A line without two Latin glyphs in a row (most Chinese lines) needs no look at its ink.
+  const LineInk ink = latinPairs >= 2 ? inkOf(blob) : LineInk{};
   if (!ink.columns.empty() && steps > 0 && blob.dims == 4) {
     const double perStep = static_cast<double>(blob.size[3]) / steps;
     auto centre = [&](const CtcGlyph& g) { return static_cast<int>((g.first + g.last + 1) * perStep / 2); };
