@@ -1,5 +1,8 @@
 #include "server/engine_set.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "server/ocr_engine.h"
 #include "server/ppocr_engine.h"
 
@@ -12,11 +15,43 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 EngineKind kindOf(const std::string& name) { return name == "ppocr" ? EngineKind::kPpOcr : EngineKind::kTesseract; }
 
 std::string describe(EngineKind kind, const EngineChoice& choice, const ServerConfig& config) {
-  if (kind == EngineKind::kPpOcr) return "ppocr (" + choice.modelsDir + ")";
+  if (kind == EngineKind::kPpOcr) return "ppocr (" + choice.modelsDir + ", loaded on the first request)";
   return "tesseract (" + config.languages + ")";
 }
 
 }  // namespace
+
+// PP-OCR's networks (about 200-300 MB per worker with their buffers) are
+// loaded by the first recognition that needs them, on that worker's thread,
+// so a server whose clients use only 标准 never holds them. A failed load is
+// logged, answered 服务器异常：文字识别失败 and tried again by the next request
+// (the models may be prepared meanwhile).
+class DeferredPpOcr : public RecognitionEngine {
+ public:
+  explicit DeferredPpOcr(std::string dir) : dir_(std::move(dir)) {}
+
+  std::optional<OcrResult> recognize(BytesView picture, OcrMode mode, long long maxPixels, OcrFailure* failure,
+                                     const OcrDeadline& deadline) override {
+    if (!engine_) {
+      const auto started = std::chrono::steady_clock::now();
+      auto engine = std::make_unique<PpOcrEngine>();
+      std::string error;
+      if (!engine->init(dir_, &error)) {
+        std::fprintf(stderr, "PP-OCR not loaded: %s\n", error.c_str());
+        if (failure) failure->reason = "：文字识别失败";
+        return std::nullopt;
+      }
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      std::fprintf(stderr, "PP-OCR networks loaded in %lld ms\n", static_cast<long long>(ms.count()));
+      engine_ = std::move(engine);
+    }
+    return engine_->recognize(picture, mode, maxPixels, failure, deadline);
+  }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<PpOcrEngine> engine_;
+};
 
 EngineChoice chooseEngines(const ServerConfig& config) {
   EngineChoice choice;
@@ -50,8 +85,12 @@ bool EngineSet::init(const EngineChoice& choice, const ServerConfig& config, std
       if (!tesseract_->init(config.tessdata, config.languages, error)) return false;
     }
     if (kind == EngineKind::kPpOcr && !ppocr_) {
-      ppocr_ = std::make_unique<PpOcrEngine>();
-      if (!ppocr_->init(choice.modelsDir, error)) return false;
+      // The files are checked now; the networks load on first use.
+      if (const std::string missing = missingOcrModelFile(choice.modelsDir); !missing.empty()) {
+        if (error) *error = missing;
+        return false;
+      }
+      ppocr_ = std::make_unique<DeferredPpOcr>(choice.modelsDir);
     }
   }
   auto engine = [&](EngineKind kind) -> RecognitionEngine* {

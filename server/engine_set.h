@@ -12,7 +12,6 @@
 namespace molan::server {
 
 class OcrEngine;
-class PpOcrEngine;
 
 enum class EngineKind { kTesseract, kPpOcr };
 
@@ -27,11 +26,13 @@ struct EngineChoice {
 // ppocr when the models' files are present.
 EngineChoice chooseEngines(const ServerConfig& config);
 
-// For the start-up log: "标准: tesseract (chi_sim+eng), 高精度: ppocr (DIR)".
+// For the start-up log: "engines: 标准 tesseract (chi_sim+eng), 高精度 ppocr
+// (DIR, loaded on the first request)".
 std::string describeEngines(const EngineChoice& choice, const ServerConfig& config);
 
-// One worker's engines: each engine named in the choice is loaded once and
-// serves every kind that names it.
+// One worker's engines: each engine named in the choice is made once and
+// serves every kind that names it. Tesseract loads at init; PP-OCR's
+// networks load on the first recognition that runs it.
 class EngineSet {
  public:
   EngineSet();
@@ -39,15 +40,15 @@ class EngineSet {
   EngineSet(const EngineSet&) = delete;
   EngineSet& operator=(const EngineSet&) = delete;
 
-  // False with a message when an engine does not load (missing or broken
-  // models, unknown Tesseract languages).
+  // False with a message when an engine does not load (unknown Tesseract
+  // languages) or PP-OCR's model files are missing.
   bool init(const EngineChoice& choice, const ServerConfig& config, std::string* error);
 
   RecognitionEngine& forMode(OcrMode mode);
 
  private:
   std::unique_ptr<OcrEngine> tesseract_;
-  std::unique_ptr<PpOcrEngine> ppocr_;
+  std::unique_ptr<RecognitionEngine> ppocr_;  // PP-OCR, its networks loaded on first use
   RecognitionEngine* standard_ = nullptr;
   RecognitionEngine* accurate_ = nullptr;
 };

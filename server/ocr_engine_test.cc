@@ -3,6 +3,7 @@
 #include "server/ocr_engine.h"
 
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include "server/testing/pictures.h"
 #include "server/testing/utf8.h"
@@ -24,6 +25,39 @@ class OcrEngineTest : public ::testing::Test {
   static OcrEngine* engine_;
 };
 OcrEngine* OcrEngineTest::engine_ = nullptr;
+
+// `png` with every grey level turned over: light text on a dark background.
+Bytes inverted(const Bytes& png) {
+  Pix* pix = pixReadMem(reinterpret_cast<const l_uint8*>(png.data()), png.size());
+  if (!pix) return {};
+  pixInvert(pix, pix);
+  l_uint8* data = nullptr;
+  size_t size = 0;
+  const bool written = pixWriteMem(&data, &size, pix, IFF_PNG) == 0;
+  pixDestroy(&pix);
+  Bytes out = written ? Bytes(reinterpret_cast<const char*>(data), size) : Bytes();
+  lept_free(data);
+  return out;
+}
+
+TEST_F(OcrEngineTest, DarkModeAndSmallTextAreReadLikeLargeDarkOnLight) {
+  // 标准 reads light-on-dark as it reads dark-on-light (Tesseract alone read
+  // dark-mode screenshots at 0.42), and small text doubled.
+  const std::vector<testing::TextRow> rows = {{utf8(u8"你好世界，墨澜识别"), 30, 50},
+                                               {utf8(u8"Hello World 2024"), 30, 110}};
+  const Bytes dark = inverted(testing::renderPicture(520, 150, 28, rows));
+  ASSERT_FALSE(dark.empty());
+  const std::vector<testing::TextRow> small = {{utf8(u8"请在截止日期前提交申请表"), 10, 20},
+                                                {utf8(u8"Please save your work first"), 10, 40}};
+  const std::pair<Bytes, std::vector<testing::TextRow>> cases[] = {
+      {dark, rows}, {testing::renderPicture(300, 56, 11, small), small}};
+  for (const auto& [picture, want] : cases) {
+    const auto result = engine_->recognize(picture, OcrMode::kStandard, 40000000, nullptr);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->lines.size(), 2u) << want[0].utf8;
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(result->lines[i].text, want[i].utf8) << i;
+  }
+}
 
 TEST_F(OcrEngineTest, ChineseAndEnglishLinesWithBoxesInEveryFormat) {
   // Baselines at y = 70 and 150 with 32-point glyphs: each line's box must

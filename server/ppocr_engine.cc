@@ -7,18 +7,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "server/cjk_spacing.h"
 #include "server/picture_decode.h"
+#include "server/ppocr_line_cut.h"
 #include "server/ppocr_line_reader.h"
 #include "server/ppocr_postprocess.h"
 
 namespace molan::server {
 namespace {
 
-constexpr int kDetectMaxSide = 2400;  // larger pictures are scaled down for detection
 constexpr int kRecHeight = 48;        // the recogniser's input height
 constexpr int kRecMinWidth = 320;     // short lines are padded to this width, as in training
 constexpr int kRecMaxWidth = 3200;
@@ -51,50 +52,28 @@ cv::Mat toBgr(Pix* pix) {
   return out;
 }
 
-// Corners of a box in the order top-left, top-right, bottom-right, bottom-left.
-std::array<cv::Point2f, 4> orderedCorners(const cv::RotatedRect& box) {
-  std::array<cv::Point2f, 4> p;
-  box.points(p.data());
-  std::sort(p.begin(), p.end(), [](const cv::Point2f& a, const cv::Point2f& b) { return a.x < b.x; });
-  const auto [tl, bl] = p[0].y <= p[1].y ? std::pair(p[0], p[1]) : std::pair(p[1], p[0]);
-  const auto [tr, br] = p[2].y <= p[3].y ? std::pair(p[2], p[3]) : std::pair(p[3], p[2]);
-  return {tl, tr, br, bl};
-}
-
-// The box's content, upright; a box much taller than wide is a vertical line
-// and is turned a quarter to read left to right.
-cv::Mat cutOut(const cv::Mat& picture, const cv::RotatedRect& box, bool* turned) {
-  const auto c = orderedCorners(box);
-  const float w = std::max(cv::norm(c[0] - c[1]), cv::norm(c[3] - c[2]));
-  const float h = std::max(cv::norm(c[0] - c[3]), cv::norm(c[1] - c[2]));
-  const int width = std::max(1, static_cast<int>(std::lround(w)));
-  const int height = std::max(1, static_cast<int>(std::lround(h)));
-  const cv::Point2f target[4] = {{0, 0}, {static_cast<float>(width), 0},
-                                 {static_cast<float>(width), static_cast<float>(height)}, {0, static_cast<float>(height)}};
-  cv::Mat line;
-  cv::warpPerspective(picture, line, cv::getPerspectiveTransform(c.data(), target), cv::Size(width, height),
-                      cv::INTER_CUBIC, cv::BORDER_REPLICATE);
-  *turned = height >= 1.5 * width;
-  if (*turned) cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
-  return line;
-}
-
-// A line resized to `height` keeping its proportions (at most `maxWidth`),
-// scaled to [-1, 1] and padded with zeros to at least `minWidth`, as a 1×3×H×W blob.
-cv::Mat lineBlob(const cv::Mat& line, int height, int minWidth, int maxWidth) {
-  const double ratio = static_cast<double>(line.cols) / std::max(1, line.rows);
-  const int width = std::clamp(static_cast<int>(std::ceil(height * ratio)), 1, maxWidth);
-  cv::Mat resized;
-  cv::resize(line, resized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
-  cv::Mat scaled;
-  resized.convertTo(scaled, CV_32FC3, 1.0 / 127.5, -1.0);
-  const int padded = std::max(minWidth, (width + 31) / 32 * 32);
-  cv::Mat canvas = cv::Mat::zeros(height, std::min(padded, std::max(maxWidth, minWidth)), CV_32FC3);
-  scaled.copyTo(canvas(cv::Rect(0, 0, width, height)));
-  return cv::dnn::blobFromImage(canvas);
+// The type of the layer that makes a network's one output, behind the
+// Identity layers OpenCV adds for outputs; "" when there is not one output.
+std::string lastLayerType(cv::dnn::Net& net) {
+  const std::vector<int> outputs = net.getUnconnectedOutLayers();
+  if (outputs.size() != 1) return "";
+  cv::Ptr<cv::dnn::Layer> layer = net.getLayer(outputs[0]);
+  for (int depth = 0; depth < 4 && layer->type == "Identity"; ++depth) {
+    const std::vector<cv::Ptr<cv::dnn::Layer>> inputs = net.getLayerInputs(net.getLayerId(layer->name));
+    if (inputs.size() != 1) return "";
+    layer = inputs[0];
+  }
+  return layer->type;
 }
 
 }  // namespace
+
+DetectorInput detectorInputSize(int cols, int rows) {
+  const double scale = std::min(1.0, static_cast<double>(kDetectorMaxSide) / std::max({cols, rows, 1}));
+  const int w = scale < 1.0 ? std::max(1, static_cast<int>(std::lround(cols * scale))) : cols;
+  const int h = scale < 1.0 ? std::max(1, static_cast<int>(std::lround(rows * scale))) : rows;
+  return {scale, w, h, (w + 31) / 32 * 32, (h + 31) / 32 * 32};
+}
 
 std::string defaultOcrModelsDir() {
   if (const char* dir = std::getenv("MOLAN_OCR_MODELS"); dir && *dir) return dir;
@@ -102,16 +81,22 @@ std::string defaultOcrModelsDir() {
   return std::string(home && *home ? home : ".") + "/.cache/molan/ocr-models";
 }
 
-bool ocrModelsPresent(const std::string& dir) {
-  std::error_code ec;
+std::string missingOcrModelFile(const std::string& dir) {
   for (const char* file : kFiles) {
-    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) {
+      return "PP-OCR model file " + (std::filesystem::path(dir) / file).string() +
+             " is missing (scripts/setup-ocr-models prepares the models)";
+    }
   }
-  return true;
+  return "";
 }
+
+bool ocrModelsPresent(const std::string& dir) { return missingOcrModelFile(dir).empty(); }
 
 struct PpOcrEngine::Nets {
   cv::dnn::Net detector, classifier;
+  std::mutex classifying;
   PpOcrLineReader reader;
   std::vector<std::string> dictionary;
 };
@@ -124,13 +109,7 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
     if (error) *error = message;
     return false;
   };
-  for (const char* file : kFiles) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / file, ec)) {
-      return set("PP-OCR model file " + (std::filesystem::path(dir) / file).string() +
-                 " is missing (scripts/setup-ocr-models prepares the models)");
-    }
-  }
+  if (const std::string missing = missingOcrModelFile(dir); !missing.empty()) return set(missing);
   auto nets = std::make_unique<Nets>();
   nets->dictionary = loadDictionary(dir + "/keys.txt");
   if (nets->dictionary.empty()) return set("PP-OCR dictionary " + dir + "/keys.txt cannot be read");
@@ -146,6 +125,12 @@ bool PpOcrEngine::init(const std::string& dir, std::string* error) {
       // size and the detector then finds nothing in a picture of another
       // size (the recogniser runs fused: see PpOcrLineReader).
       net->enableFusion(false);
+    }
+    // A detector still ending in a transposed convolution was prepared by
+    // an older setup-ocr-models; OpenCV 4.6 crashes on it for some sizes.
+    if (lastLayerType(nets->detector) != "Permute") {
+      return set("PP-OCR detector " + dir + "/det.onnx does not end in the interleaved map "
+                 "(prepared by an older scripts/setup-ocr-models: run it again)");
     }
     loading = "rec.onnx";
     // One copy of the recogniser per OpenCV thread, at most kMaxRecognisers
@@ -193,11 +178,11 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
   try {
     // Detection on the picture padded to multiples of 32 (scaled down first
     // when very large), normalised as in training.
-    const double scale = std::min(1.0, static_cast<double>(kDetectMaxSide) / std::max(bgr.cols, bgr.rows));
+    const DetectorInput size = detectorInputSize(bgr.cols, bgr.rows);
+    const double scale = size.scale;
     cv::Mat input = bgr;
-    if (scale < 1.0) cv::resize(bgr, input, cv::Size(), scale, scale, cv::INTER_AREA);
-    const int padW = (input.cols + 31) / 32 * 32 - input.cols, padH = (input.rows + 31) / 32 * 32 - input.rows;
-    cv::copyMakeBorder(input, input, 0, padH, 0, padW, cv::BORDER_REPLICATE);
+    if (scale < 1.0) cv::resize(bgr, input, cv::Size(size.scaledWidth, size.scaledHeight), 0, 0, cv::INTER_AREA);
+    cv::copyMakeBorder(input, input, 0, size.height - input.rows, 0, size.width - input.cols, cv::BORDER_REPLICATE);
     if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
     cv::Mat normalised;
     input.convertTo(normalised, CV_32FC3, 1.0 / 255);
@@ -206,39 +191,53 @@ std::optional<OcrResult> PpOcrEngine::recognize(BytesView picture, OcrMode, long
     nets_->detector.setInput(cv::dnn::blobFromImage(normalised));
     times_.decode = lap();
     const cv::Mat map = nets_->detector.forward();
-    if (map.dims != 4 || map.size[1] != 1) return fail(failure, "：文字识别失败");
-    // The 1×1×H×W output viewed as an H×W map (no copy).
-    const cv::Mat probability(map.size[2], map.size[3], CV_32F, const_cast<float*>(map.ptr<float>()));
+    // The prepared detector ends in [H/2, 2, W/2, 2], whose memory is the
+    // H × W probability map (server/models/transposed_conv.py); viewed as
+    // that map without a copy.
+    if (map.dims != 4 || map.size[0] * map.size[1] != input.rows || map.size[2] * map.size[3] != input.cols ||
+        !map.isContinuous()) {
+      return fail(failure, "：文字识别失败");
+    }
+    const cv::Mat probability(input.rows, input.cols, CV_32F, const_cast<float*>(map.ptr<float>()));
 
     const std::vector<cv::RotatedRect> boxes = dbBoxes(probability, DbParams{});
     times_.detect = lap();
-    // Every line cut out first, then read (several at a time when the
-    // reader has copies of the recogniser for OpenCV's threads).
-    std::vector<cv::Mat> blobs;
+    // Each line is cut out only when a recogniser takes it (several at a
+    // time when the reader has copies for OpenCV's threads), so a page holds
+    // the blobs of the lines being read, not of all its lines.
+    std::vector<cv::RotatedRect> cuts;
     std::vector<cv::Rect> places;
+    std::vector<int> widths;
     for (cv::RotatedRect box : boxes) {
-      if (const BytesView stop = stopReason(); !stop.empty()) return fail(failure, stop);
       box.center.x = static_cast<float>(box.center.x / scale);
       box.center.y = static_cast<float>(box.center.y / scale);
       box.size.width = static_cast<float>(box.size.width / scale);
       box.size.height = static_cast<float>(box.size.height / scale);
       const cv::Rect bounds = box.boundingRect() & cv::Rect(0, 0, bgr.cols, bgr.rows);
       if (bounds.width < 2 || bounds.height < 2) continue;
-      bool turned = false;
-      cv::Mat line = cutOut(bgr, box, &turned);
-      if (turned) {
-        // Which way up a vertical line reads is the classifier's call.
-        nets_->classifier.setInput(lineBlob(line, kClsHeight, kClsWidth, kClsWidth));
+      cuts.push_back(box);
+      places.push_back(bounds);
+      widths.push_back(lineBlobWidth(lineShape(box), kRecHeight, kRecMinWidth, kRecMaxWidth));
+      ++times_.lines;
+      times_.lineWidth += widths.back();
+    }
+    auto blobOf = [&](size_t i) {
+      cv::Mat line = cutOut(bgr, cuts[i]);
+      if (lineShape(cuts[i]).turned) {
+        // Which way up a vertical line reads is the classifier's call (one
+        // network, so one line at a time).
+        const cv::Mat upright = lineBlob(line, kClsHeight, kClsWidth, kClsWidth);
+        std::lock_guard lock(nets_->classifying);
+        nets_->classifier.setInput(upright);
         const cv::Mat label = nets_->classifier.forward();
         if (label.total() >= 2 && label.ptr<float>()[1] > 0.9f) cv::rotate(line, line, cv::ROTATE_180);
       }
-      blobs.push_back(lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth));
-      places.push_back(bounds);
-      ++times_.lines;
-      times_.lineWidth += blobs.back().size[3];
-    }
+      return lineBlob(line, kRecHeight, kRecMinWidth, kRecMaxWidth);
+    };
     std::vector<CtcText> texts;
-    if (const Bytes stop = nets_->reader.readAll(blobs, stopReason, &texts); !stop.empty()) return fail(failure, stop);
+    if (const Bytes stop = nets_->reader.readAll(widths, blobOf, stopReason, &texts); !stop.empty()) {
+      return fail(failure, stop);
+    }
     std::vector<OcrLine> lines;
     for (size_t i = 0; i < texts.size(); ++i) {
       if (texts[i].confidence < kMinLineConfidence) continue;

@@ -18,6 +18,19 @@ std::string defaultOcrModelsDir();
 
 // Whether `dir` holds the files the engine loads (not whether they load).
 bool ocrModelsPresent(const std::string& dir);
+// "" when it does, else a message naming the first file missing.
+std::string missingOcrModelFile(const std::string& dir);
+
+// The detector's input size for a picture of `cols` × `rows` pixels: scaled
+// down to at most kDetectorMaxSide on its longer side, then padded to
+// multiples of 32 (so every size is a multiple of 32 up to the cap).
+constexpr int kDetectorMaxSide = 2400;
+struct DetectorInput {
+  double scale;                    // picture → detector input, at most 1
+  int scaledWidth, scaledHeight;   // the picture scaled
+  int width, height;               // and padded
+};
+DetectorInput detectorInputSize(int cols, int rows);
 
 // Wall time of the last recognition's stages, in milliseconds (for benchmarks).
 struct PpOcrStageTimes {

@@ -157,6 +157,11 @@ TEST(PpOcrEngineInit, NamesWhatIsMissingOrBroken) {
   std::ofstream(dir + "/keys.txt", std::ios::trunc) << "a\nb\n";
   EXPECT_NE(initError().find("does not match keys.txt"), std::string::npos);
   fs::copy_file(good + "/keys.txt", dir + "/keys.txt", fs::copy_options::overwrite_existing);
+  // A detector that does not end in the interleaved map (as prepared before
+  // its last transposed convolution was rewritten) would crash OpenCV.
+  fs::copy_file(good + "/cls.onnx", dir + "/det.onnx", fs::copy_options::overwrite_existing);
+  EXPECT_NE(initError().find("det.onnx does not end in the interleaved map"), std::string::npos);
+  fs::copy_file(good + "/det.onnx", dir + "/det.onnx", fs::copy_options::overwrite_existing);
   // A model file cut short.
   std::ofstream(dir + "/rec.onnx", std::ios::trunc | std::ios::binary) << "\x08\x07garbage";
   EXPECT_NE(initError().find("rec.onnx does not load"), std::string::npos);

@@ -1,5 +1,7 @@
 #include "server/ppocr_line_reader.h"
 
+#include "server/ppocr_text_fixes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -54,6 +56,8 @@ bool softmaxOf(const cv::Mat& logits, const cv::Mat& probabilities) {
 std::string PpOcrLineReader::load(const std::string& path, int copies,
                                   const std::vector<std::string>* dictionary) {
   dictionary_ = dictionary;
+  partners_ = punctuationPartners(*dictionary);
+  yen_ = yenClass(*dictionary);
   nets_.clear();
   logitsLayer_.clear();
   for (int i = 0; i < std::max(1, copies); ++i) {
@@ -88,20 +92,22 @@ CtcText PpOcrLineReader::readOne(cv::dnn::Net& net, const cv::Mat& blob) {
   net.setInput(blob);
   const cv::Mat scores = logitsLayer_.empty() ? net.forward() : net.forward(logitsLayer_);
   if (scores.dims != 3) throw cv::Exception(cv::Error::StsError, "recogniser output is not 3-D", __func__, __FILE__, __LINE__);
-  return ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], *dictionary_,
-                         logitsLayer_.empty() ? CtcScores::kProbabilities : CtcScores::kLogits);
+  CtcText text = ctcGreedyDecode(scores.ptr<float>(), scores.size[1], scores.size[2], *dictionary_,
+                                 logitsLayer_.empty() ? CtcScores::kProbabilities : CtcScores::kLogits, &partners_, yen_);
+  text.text = fixedLineText(text, *dictionary_, blob, scores.size[1]);
+  return text;
 }
 
-Bytes PpOcrLineReader::readAll(const std::vector<cv::Mat>& blobs, const std::function<BytesView()>& stop,
-                               std::vector<CtcText>* texts) {
-  texts->assign(blobs.size(), CtcText{});
+Bytes PpOcrLineReader::readAll(const std::vector<int>& widths, const std::function<cv::Mat(size_t)>& blobOf,
+                               const std::function<BytesView()>& stop, std::vector<CtcText>* texts) {
+  texts->assign(widths.size(), CtcText{});
   if (nets_.empty()) return "：文字识别失败";
-  if (nets_.size() == 1 || blobs.size() < 2) {
+  if (nets_.size() == 1 || widths.size() < 2) {
     // One at a time, each line free to use OpenCV's threads inside.
-    for (size_t i = 0; i < blobs.size(); ++i) {
+    for (size_t i = 0; i < widths.size(); ++i) {
       if (const BytesView why = stop(); !why.empty()) return Bytes(why);
       try {
-        (*texts)[i] = readOne(nets_[0], blobs[i]);
+        (*texts)[i] = readOne(nets_[0], blobOf(i));
       } catch (const cv::Exception&) {
         return "：文字识别失败";
       }
@@ -112,9 +118,9 @@ Bytes PpOcrLineReader::readAll(const std::vector<cv::Mat>& blobs, const std::fun
   // and the threads finish together. Each running line holds one copy of
   // the network; its layers run single-threaded inside (OpenCV does not
   // nest parallel loops).
-  std::vector<size_t> order(blobs.size());
+  std::vector<size_t> order(widths.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return blobs[a].size[3] > blobs[b].size[3]; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] > widths[b]; });
   std::mutex mutex;
   std::condition_variable freed;
   std::vector<bool> busy(nets_.size(), false);
@@ -133,8 +139,8 @@ Bytes PpOcrLineReader::readAll(const std::vector<cv::Mat>& blobs, const std::fun
       CtcText text;
       bool failed = false;
       try {
-        text = readOne(nets_[copy], blobs[order[static_cast<size_t>(k)]]);
-      } catch (const cv::Exception&) {
+        text = readOne(nets_[copy], blobOf(order[static_cast<size_t>(k)]));
+      } catch (const std::exception&) {  // nothing may leave a parallel loop's body
         failed = true;
       }
       {

@@ -29,13 +29,16 @@ class PpOcrLineReader {
   bool decodesLogits() const { return !logitsLayer_.empty(); }
   int copies() const { return static_cast<int>(nets_.size()); }
 
-  // Reads every line blob (1×3×48×W), as many at once as there are copies and
-  // OpenCV threads; texts[i] is blobs[i]'s reading, whatever the order they
-  // ran in. `stop` is asked before each line (from any of the threads, one at
-  // a time): once it names a reason, no further line starts and that reason
-  // is returned; "：文字识别失败" when the network failed; "" when all were read.
-  Bytes readAll(const std::vector<cv::Mat>& blobs, const std::function<BytesView()>& stop,
-                std::vector<CtcText>* texts);
+  // Reads lines 0..widths.size()-1, as many at once as there are copies and
+  // OpenCV threads, longest first; `blobOf(i)` makes line i's blob
+  // (1×3×48×widths[i]) right before it is read and may be called from any of
+  // the threads at once. texts[i] is line i's reading, whatever the order
+  // they ran in. `stop` is asked before each line (from any of the threads,
+  // one at a time): once it names a reason, no further line starts and that
+  // reason is returned; "：文字识别失败" when the network (or blobOf) failed;
+  // "" when all were read.
+  Bytes readAll(const std::vector<int>& widths, const std::function<cv::Mat(size_t)>& blobOf,
+                const std::function<BytesView()>& stop, std::vector<CtcText>* texts);
 
  private:
   CtcText readOne(cv::dnn::Net& net, const cv::Mat& blob);
@@ -43,6 +46,8 @@ class PpOcrLineReader {
   std::vector<cv::dnn::Net> nets_;
   std::string logitsLayer_;  // the layer feeding the final softmax, or ""
   const std::vector<std::string>* dictionary_ = nullptr;
+  std::vector<int> partners_;  // class → its punctuation width partner, or -1
+  int yen_ = -1;               // the class of ￥
 };
 
 }  // namespace molan::server

@@ -48,13 +48,14 @@ std::vector<cv::RotatedRect> dbBoxes(const cv::Mat& probability, const DbParams&
 }
 
 CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary,
-                        CtcScores kind) {
+                        CtcScores kind, const std::vector<int>* partners, int yen) {
   CtcText out;
   int previous = -1, kept = 0;
   double sum = 0;
   for (int t = 0; t < steps; ++t) {
     const float* row = scores + static_cast<size_t>(t) * classes;
     const int best = static_cast<int>(std::max_element(row, row + classes) - row);
+    if (best == previous && best != 0 && !out.glyphs.empty()) out.glyphs.back().last = t;
     if (best != 0 && best != previous && best - 1 < static_cast<int>(dictionary.size())) {
       out.text += dictionary[best - 1];
       if (kind == CtcScores::kLogits) {
@@ -65,6 +66,15 @@ CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::
         sum += row[best];
       }
       ++kept;
+      CtcGlyph glyph{best, t, t, 0.0f, 0.0f};
+      auto ratio = [&](int other) {
+        return kind == CtcScores::kLogits ? static_cast<float>(std::exp(row[other] - row[best]))
+                                          : row[other] / std::max(row[best], 1e-12f);
+      };
+      const int partner = partners && best < static_cast<int>(partners->size()) ? (*partners)[best] : -1;
+      if (partner > 0 && partner < classes) glyph.partnerRatio = ratio(partner);
+      if (yen > 0 && yen < classes && yen != best) glyph.yenRatio = ratio(yen);
+      out.glyphs.push_back(glyph);
     }
     previous = best;
   }

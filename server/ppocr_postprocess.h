@@ -27,9 +27,21 @@ struct DbParams {
 // back to the text's extent, in the map's coordinates.
 std::vector<cv::RotatedRect> dbBoxes(const cv::Mat& probability, const DbParams& params);
 
+// One character the decoder kept: its class, the steps it was the best
+// class in (first to last), and how likely its width partner (the other
+// form of a punctuation mark, as `partners` names it) was at its first step,
+// relative to it: 0 without one.
+struct CtcGlyph {
+  int cls = 0;
+  int first = 0, last = 0;
+  float partnerRatio = 0.0f;
+  float yenRatio = 0.0f;  // the same for ￥ (the class `yen`), when this is not ￥
+};
+
 struct CtcText {
   std::string text;         // UTF-8
   float confidence = 0.0f;  // mean score of the kept steps, 0 when none
+  std::vector<CtcGlyph> glyphs;
 };
 
 // What the recogniser's scores are: each step's class probabilities (a
@@ -40,8 +52,11 @@ enum class CtcScores { kProbabilities, kLogits };
 // dropped; class k >= 1 is `dictionary[k - 1]`. `scores` holds steps × classes.
 // From logits, a kept step's probability is computed for that step alone
 // (1 / the sum of exp(logit - best logit)); the best class is the same.
+// `partners`, when given, maps each class to its width partner's class or -1;
+// `yen` is the class of ￥ (or -1).
 CtcText ctcGreedyDecode(const float* scores, int steps, int classes, const std::vector<std::string>& dictionary,
-                        CtcScores kind = CtcScores::kProbabilities);
+                        CtcScores kind = CtcScores::kProbabilities, const std::vector<int>* partners = nullptr,
+                        int yen = -1);
 
 // The recogniser's dictionary: one entry per line of `path`, then the blank
 // " " the model adds as its last class. Empty when the file cannot be read.

@@ -227,10 +227,32 @@ namespace {
 TEST(RecognitionProtocol, StartUpNamesTheEngineOfEachKindAndRefusesMissingModels) {
   using testing::utf8;
   {
-    ServerProcess server;  // the models prepared by scripts/setup-ocr-models
+    ServerProcess server({"--workers", "1"});  // the models prepared by scripts/setup-ocr-models
     ASSERT_TRUE(server.running()) << server.log();
     EXPECT_NE(server.log().find(utf8(u8"engines: 标准 tesseract (chi_sim+eng), 高精度 ppocr (")), std::string::npos)
         << server.log();
+    // PP-OCR's networks load with the first 高精度 request, not at start
+    // nor for 标准.
+    EXPECT_NE(server.log().find(", loaded on the first request)"), std::string::npos) << server.log();
+    ASSERT_EQ(server.admin({"create-account", "lena1234", "password1", "100"}), 0);
+    TestClient client(server.port());
+    ASSERT_TRUE(hasStatus(login(client, "lena1234"), "登录返回", "账号密码正确"));
+    const Bytes picture = encodePicturePayload(textPicture());
+    for (const RecognitionKind kind : {RecognitionKind::Standard, RecognitionKind::Accurate, RecognitionKind::Accurate}) {
+      const auto reply = client.request(buildRecognitionRequest(kind, picture), 120000);
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(scanRecognitionReply(kind, *reply).status, ReplyStatus::Result);
+      const std::string log = server.log();
+      const size_t loads = [&] {
+        size_t n = 0;
+        for (size_t at = log.find("PP-OCR networks loaded in"); at != std::string::npos;
+             at = log.find("PP-OCR networks loaded in", at + 1)) {
+          ++n;
+        }
+        return n;
+      }();
+      EXPECT_EQ(loads, kind == RecognitionKind::Standard ? 0u : 1u) << log;
+    }
   }
   {
     // Not asked for and absent: 高精度 falls back to Tesseract and says why.

@@ -2,6 +2,7 @@
 // run on the recognition pool, one engine per worker thread.
 #include "link/frame.h"
 #include "recognition/recognition_kind.h"
+#include "server/job_guard.h"
 #include "server/payload_decode.h"
 #include "server/recognition_json.h"
 #include "server/services.h"
@@ -65,7 +66,13 @@ bool handleRecognition(ServiceContext& ctx, const Request& request, const ReplyS
     exception(request, sink, "：请先登录");
     return false;
   }
-  const bool queued = ctx.ocrPool.submit([&ctx, request, sink](size_t worker) { recognize(ctx, request, sink, worker); });
+  // Whatever the job throws (memory running out, a conversion outside the
+  // engine's own try) is answered 服务器异常 with the reason, uncharged: the
+  // charge is the job's last step before its delivery.
+  const bool queued = ctx.ocrPool.submit([&ctx, request, sink](size_t worker) {
+    runGuarded([&] { recognize(ctx, request, sink, worker); },
+               [&](BytesView reason) { exception(request, sink, reason); });
+  });
   if (!queued) deliverBusy(request, sink);
   return queued;
 }

@@ -1,5 +1,7 @@
 #include "server/worker_pool.h"
 
+#include "server/job_guard.h"
+
 namespace molan::server {
 
 WorkerPool::WorkerPool(size_t threads, size_t queueLimit) : threadCount_(threads), queueLimit_(queueLimit) {
@@ -39,7 +41,9 @@ void WorkerPool::run(size_t index) {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    job(index);
+    // An exception leaving a thread's function would end the process; a job
+    // that answers someone catches its own (runGuarded) and answers them.
+    runGuarded([&] { job(index); }, [](BytesView) {});
     lock.lock();
   }
 }

@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -61,10 +62,17 @@ int main(int argc, char** argv) {
   cv::setNumThreads(threads);
   PpOcrEngine engine;
   std::string error;
+  const auto loadStart = std::chrono::steady_clock::now();
+  const double loadCpu0 = processCpuSeconds();
   if (!engine.init(models, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // The server loads the networks with a worker's first 高精度 request: this
+  // is that request's extra time.
+  std::printf("loading the networks (extra time of a worker's first request): %.0f ms wall, %.0f ms CPU\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count(),
+              (processCpuSeconds() - loadCpu0) * 1000);
   std::printf("models %s; lines decoded from the %s\n", models.c_str(),
               engine.decodesLogits() ? "recogniser's logits" : "recogniser's output");
   std::vector<double> walls, cpus;

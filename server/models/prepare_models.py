@@ -23,7 +23,10 @@ Two rewrites, both exact (the computation does not change):
     call, as every shape is computed again for each input.
 Then speed_rewrites.py makes the graph cheaper for OpenCV (scale and bias
 chains folded into convolutions, 5×5 depthwise convolutions as four 3×3 ones,
-the wide classifier MatMul in column blocks), exact up to float rounding.
+the wide classifier MatMul in column blocks), exact up to float rounding, and
+transposed_conv.py replaces the detector's last ConvTranspose, which OpenCV
+4.6's deconvolution layer reads out of bounds for some input sizes, by a 1×1
+Conv and an interleaving Reshape and Transpose (see there).
 
 usage: prepare_models.py IN.onnx OUT.onnx
 """
@@ -35,6 +38,7 @@ from google.protobuf.message import DecodeError
 from onnx import helper, numpy_helper, shape_inference
 
 import speed_rewrites
+import transposed_conv
 
 # Input sizes (batch, width) the shape computations are evaluated at; the
 # height and channels of PP-OCR inputs stay as the graph declares them, and a
@@ -272,6 +276,7 @@ def rewrite(model):
     speed_rewrites.fold_affine_chains(model.graph)
     speed_rewrites.split_depthwise_5x5(model.graph)
     speed_rewrites.split_wide_matmuls(model.graph)
+    transposed_conv.interleave_transposed_convs(model.graph)
     remove_unused(model.graph)
     declare_input(model)
     return clips, reshapes
