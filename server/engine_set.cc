@@ -1,5 +1,6 @@
 #include "server/engine_set.h"
 
+#include "server/digit_engine.h"
 #include "server/ocr_engine.h"
 #include "server/ppocr_engine.h"
 
@@ -57,11 +58,15 @@ bool EngineSet::init(const EngineChoice& choice, const ServerConfig& config, std
   auto engine = [&](EngineKind kind) -> RecognitionEngine* {
     return kind == EngineKind::kPpOcr ? static_cast<RecognitionEngine*>(ppocr_.get()) : tesseract_.get();
   };
+  digits_ = std::make_unique<DigitEngine>();
+  if (!digits_->init(config.tessdata, config.languages, error)) return false;
   standard_ = engine(choice.standard);
   accurate_ = engine(choice.accurate);
   return true;
 }
 
 RecognitionEngine& EngineSet::forMode(OcrMode mode) { return mode == OcrMode::kAccurate ? *accurate_ : *standard_; }
+
+RecognitionEngine& EngineSet::digits() { return *digits_; }
 
 }  // namespace molan::server

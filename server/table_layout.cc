@@ -1,0 +1,127 @@
+#include "server/table_layout.h"
+
+#include <algorithm>
+
+#include "server/cjk_spacing.h"
+
+namespace molan::server {
+namespace {
+
+PixelBox boxOf(const OcrLine& line) { return {line.top, line.left, line.width, line.height}; }
+
+int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
+
+bool contains(const PixelBox& box, int x, int y) {
+  return x >= box.left && x < box.right() && y >= box.top && y < box.bottom();
+}
+
+// The cell of `grid` that holds the centre of `line`, or -1.
+int cellAt(const RuledGrid& grid, const OcrLine& line) {
+  const int x = line.left + line.width / 2, y = line.top + line.height / 2;
+  for (size_t i = 0; i < grid.cells.size(); ++i) {
+    if (contains(grid.cells[i].inside, x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Whether `line` runs well into a cell other than `home`: a quarter of its
+// width or half its height beyond its own cell.
+bool spillsOver(const RuledGrid& grid, int home, const OcrLine& line) {
+  for (size_t i = 0; i < grid.cells.size(); ++i) {
+    if (static_cast<int>(i) == home) continue;
+    const PixelBox& c = grid.cells[i].inside;
+    const int w = overlap(line.left, line.left + line.width, c.left, c.right());
+    const int h = overlap(line.top, line.top + line.height, c.top, c.bottom());
+    if (w > 0 && h > 0 && (w * 4 > line.width || h * 2 > line.height)) return true;
+  }
+  return false;
+}
+
+LaidTable layoutRuled(const RuledGrid& grid, const std::vector<OcrLine>& lines, std::vector<bool>& taken,
+                      std::vector<TextPiece>& pieces) {
+  LaidTable laid;
+  laid.table.rows = static_cast<int>(grid.ys.size()) - 1;
+  laid.table.cols = static_cast<int>(grid.xs.size()) - 1;
+  laid.table.location = grid.location;
+  laid.table.ruled = true;
+  std::vector<std::vector<int>> cellLines(grid.cells.size());
+  std::vector<bool> reread(grid.cells.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (taken[i]) continue;
+    const int home = cellAt(grid, lines[i]);
+    if (home < 0) continue;
+    taken[i] = true;
+    laid.lines.push_back(static_cast<int>(i));
+    cellLines[home].push_back(static_cast<int>(i));
+    if (!spillsOver(grid, home, lines[i])) continue;
+    // Read again every cell the line touches: the detector joined them.
+    for (size_t c = 0; c < grid.cells.size(); ++c) {
+      const PixelBox& box = grid.cells[c].inside;
+      if (overlap(lines[i].left, lines[i].left + lines[i].width, box.left, box.right()) > 0 &&
+          overlap(lines[i].top, lines[i].top + lines[i].height, box.top, box.bottom()) > 0) {
+        reread[c] = true;
+      }
+    }
+  }
+  for (size_t c = 0; c < grid.cells.size(); ++c) {
+    const GridCell& g = grid.cells[c];
+    laid.table.cells.push_back({g.row, g.col, g.rowSpan, g.colSpan, "", g.inside});
+    std::vector<int> own;
+    if (reread[c]) {
+      own.push_back(static_cast<int>(pieces.size()));
+      pieces.push_back({g.inside, "", false});
+    } else {
+      for (int i : cellLines[c]) {
+        own.push_back(static_cast<int>(pieces.size()));
+        pieces.push_back({boxOf(lines[i]), lines[i].text, true});
+      }
+    }
+    laid.cellPieces.push_back(std::move(own));
+  }
+  return laid;
+}
+
+}  // namespace
+
+std::string joinPieces(std::vector<TextPiece> pieces) {
+  std::sort(pieces.begin(), pieces.end(), [](const TextPiece& a, const TextPiece& b) {
+    return a.box.top + a.box.height / 2 < b.box.top + b.box.height / 2;
+  });
+  std::vector<std::vector<TextPiece>> bands;
+  for (TextPiece& piece : pieces) {
+    if (piece.text.empty()) continue;
+    const bool sameBand = !bands.empty() && [&] {
+      const PixelBox& last = bands.back().back().box;
+      const int shared = overlap(last.top, last.bottom(), piece.box.top, piece.box.bottom());
+      return shared * 2 > std::min(last.height, piece.box.height);
+    }();
+    if (!sameBand) bands.emplace_back();
+    bands.back().push_back(std::move(piece));
+  }
+  std::string words;
+  for (auto& band : bands) {
+    std::sort(band.begin(), band.end(), [](const TextPiece& a, const TextPiece& b) { return a.box.left < b.box.left; });
+    for (const TextPiece& piece : band) {
+      if (!words.empty()) words += ' ';
+      words += piece.text;
+    }
+  }
+  return removeCjkBlanks(words);
+}
+
+TableLayout layoutTables(const std::vector<OcrLine>& lines, const std::vector<RuledGrid>& grids, const cv::Mat& ink) {
+  TableLayout layout;
+  std::vector<bool> taken(lines.size(), false);
+  for (const RuledGrid& grid : grids) layout.tables.push_back(layoutRuled(grid, lines, taken, layout.pieces));
+  std::vector<int> free;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!taken[i]) free.push_back(static_cast<int>(i));
+  }
+  layoutUnruled(lines, free, ink, &layout);
+  std::stable_sort(layout.tables.begin(), layout.tables.end(), [](const LaidTable& a, const LaidTable& b) {
+    return a.table.location.top < b.table.location.top;
+  });
+  return layout;
+}
+
+}  // namespace molan::server
