@@ -3,6 +3,8 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -65,6 +67,39 @@ size_t sequenceAt(std::string_view s, size_t i) {
   return n;
 }
 
+// Square blots of ink (modules of a matrix code run together), largest
+// first, at most 32 of them.
+std::vector<cv::Rect> squareBlots(const cv::Mat& grey) {
+  cv::Mat ink, labels, stats, centroids;
+  cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+  cv::dilate(ink, ink, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+  const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+  std::vector<std::pair<int, cv::Rect>> blots;
+  for (int label = 1; label < count; ++label) {
+    const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                       stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+    const int area = stats.at<int>(label, cv::CC_STAT_AREA);
+    const bool square = box.width >= 16 && box.height >= 16 && box.width <= 2 * box.height && box.height <= 2 * box.width;
+    if (square && area * 10 >= box.area() * 3) blots.push_back({box.area(), box});
+  }
+  std::sort(blots.begin(), blots.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<cv::Rect> out;
+  for (size_t i = 0; i < blots.size() && i < 32; ++i) out.push_back(blots[i].second);
+  return out;
+}
+
+// Whether `codes` holds `code` already: the same symbology and text where
+// the boxes overlap (a tile found a code the whole picture showed too).
+bool alreadyFound(const std::vector<CodeEntry>& codes, const CodeEntry& code) {
+  for (const CodeEntry& other : codes) {
+    const PixelBox& a = other.location;
+    const PixelBox& b = code.location;
+    const bool overlap = a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+    if (overlap && other.type == code.type && other.text == code.text) return true;
+  }
+  return false;
+}
+
 // Rows of codes top to bottom (a code whose middle lies within the first
 // code of a row joins that row), each row left to right.
 std::vector<CodeEntry> inReadingOrder(std::vector<CodeEntry> codes) {
@@ -105,14 +140,31 @@ std::string validUtf8(std::string_view bytes) {
 std::optional<CodeResult> readCodes(BytesView picture, long long maxPixels, OcrFailure* failure) {
   const auto grey = decodeGrey(picture, maxPixels, failure);
   if (!grey) return std::nullopt;
-  const ZXing::ImageView image(grey->data, grey->cols, grey->rows, ZXing::ImageFormat::Lum,
-                               static_cast<int>(grey->step[0]));
   ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::Any).setTryHarder(true).setTryRotate(true).setMaxNumberOfSymbols(255);
+  hints.setTryHarder(true).setTryRotate(true).setMaxNumberOfSymbols(255);
   CodeResult result;
-  for (const ZXing::Result& found : ZXing::ReadBarcodes(image, hints)) {
-    if (!found.isValid()) continue;
-    result.codes.push_back({typeName(found.format()), validUtf8(found.text()), boxOf(found.position())});
+  // The whole picture first. ZXing's Data Matrix and Aztec detectors look
+  // for a symbol from the middle of what they are given and miss one away
+  // from it, so each square blot of ink is then also given to them alone,
+  // centred in a part of the picture three times its size.
+  std::vector<std::pair<cv::Rect, ZXing::BarcodeFormats>> parts{{cv::Rect(0, 0, grey->cols, grey->rows), ZXing::BarcodeFormat::Any}};
+  for (const cv::Rect& blot : squareBlots(*grey)) {
+    const int side = std::max(blot.width, blot.height);
+    const cv::Rect around = cv::Rect(blot.x - side, blot.y - side, blot.width + 2 * side, blot.height + 2 * side) &
+                            cv::Rect(0, 0, grey->cols, grey->rows);
+    parts.push_back({around, ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec});
+  }
+  for (const auto& [part, formats] : parts) {
+    hints.setFormats(formats);
+    const cv::Mat tile = (*grey)(part);
+    const ZXing::ImageView image(tile.data, tile.cols, tile.rows, ZXing::ImageFormat::Lum, static_cast<int>(tile.step[0]));
+    for (const ZXing::Result& found : ZXing::ReadBarcodes(image, hints)) {
+      if (!found.isValid()) continue;
+      CodeEntry code{typeName(found.format()), validUtf8(found.text()), boxOf(found.position())};
+      code.location.left += part.x;
+      code.location.top += part.y;
+      if (!alreadyFound(result.codes, code)) result.codes.push_back(std::move(code));
+    }
   }
   result.codes = inReadingOrder(std::move(result.codes));
   for (const CodeEntry& code : result.codes) {

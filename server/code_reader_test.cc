@@ -133,6 +133,27 @@ TEST(CodeReader, SeveralCodesInOnePictureLeftToRight) {
   EXPECT_EQ(result->text.paragraphs.size(), 3u);
 }
 
+TEST(CodeReader, ASmallCodeNearTheEdgeOfALargePicture) {
+  // A Data Matrix of 64 px at the top left of a 640 x 480 picture.
+  const cv::Mat code = zintPicture({"--barcode=71"}, "Data Matrix 01");
+  ASSERT_FALSE(code.empty());
+  cv::Mat picture(480, 640, CV_8UC1, cv::Scalar(255));
+  code.copyTo(picture(cv::Rect(20, 20, code.cols, code.rows)));
+  const auto result = readCodes(encodeGreyBmp(picture), 40000000, nullptr);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->codes.size(), 1u);
+  EXPECT_EQ(result->codes[0].text, "Data Matrix 01");
+  EXPECT_NEAR(result->codes[0].location.left, 20, 4);
+  EXPECT_NEAR(result->codes[0].location.top, 20, 4);
+}
+
+TEST(CodeReader, TwoEqualCodesAreTwoCodes) {
+  const cv::Mat qr = qrPicture(QRcode_encodeString8bit("same", 0, QR_ECLEVEL_M));
+  const auto result = readCodes(sideBySide({qr, qr.clone()}), 40000000, nullptr);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->codes.size(), 2u);
+}
+
 TEST(CodeReader, TextWithoutCodesIsAnEmptyResultAndABadPictureAFailure) {
   const auto none = readCodes(testing::renderPicture(400, 100, 20, {{"no code here", 20, 50}}), 40000000, nullptr);
   ASSERT_TRUE(none);

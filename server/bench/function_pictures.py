@@ -153,9 +153,9 @@ def render_code(path, code, scale):
         subprocess.run(["zint", f"--barcode={barcode}", f"--scale={scale / 2}", "-o", str(raw), f"--data={data}"],
                        check=True, stdout=subprocess.DEVNULL)
     canvas = Image.new("RGB", (640, 480), "white")
-    part = Image.open(raw).convert("RGB")
+    part = Image.open(raw).convert("RGBA")  # zint may leave the ground transparent
     part.thumbnail((600, 440))
-    canvas.paste(part, (20, 20))
+    canvas.paste(part, (20, 20), part)
     canvas.save(path)
     raw.unlink()
 
