@@ -112,19 +112,23 @@ std::vector<GridCell> cellsOf(const std::vector<Rule>& hs, const std::vector<Rul
   return cells;
 }
 
-// Copies the kept rules' strokes into `out` (both in picture coordinates).
-void drawRules(const std::vector<Rule>& rules, const cv::Mat& strokes, cv::Mat& out, bool vertical) {
+// Copies into `out` (the table's part of the picture) the strokes of every
+// stretch of a kept rule that borders a cell, the stretch widened by a pixel
+// each side; a stretch a merged cell lacks is left alone, so a stroke of
+// the text there is not wiped out.
+void drawRules(const std::vector<Rule>& rules, const std::vector<Rule>& across, const cv::Mat& strokes, cv::Mat& out,
+               bool vertical) {
   for (const Rule& rule : rules) {
     if (rule.virtualEdge) continue;
-    const int from = std::max(rule.from - 1, 0);
-    const int to = std::min(rule.to + 1, (vertical ? strokes.cols : strokes.rows) - 1);
-    const cv::Range band(from, to + 1);
-    if (vertical) {
-      cv::Mat dst = out.colRange(band);
-      cv::bitwise_or(dst, strokes.colRange(band), dst);
-    } else {
-      cv::Mat dst = out.rowRange(band);
-      cv::bitwise_or(dst, strokes.rowRange(band), dst);
+    const int limit = vertical ? strokes.cols : strokes.rows;
+    const cv::Range band(std::max(rule.from - 1, 0), std::min(rule.to + 2, limit));
+    for (size_t i = 0; i + 1 < across.size(); ++i) {
+      const int a = across[i].centre(), b = across[i + 1].centre();
+      if (rule.coverage(a, b) < 0.6) continue;
+      const cv::Range along(std::max(a - 1, 0), std::min(b + 2, vertical ? strokes.rows : strokes.cols));
+      cv::Mat dst = vertical ? out(along, band) : out(band, along);
+      const cv::Mat src = vertical ? strokes(along, band) : strokes(band, along);
+      cv::bitwise_or(dst, src, dst);
     }
   }
 }
@@ -181,8 +185,8 @@ RuledTables findRuledTables(const cv::Mat& grey) {
                      grid.ys.back() - grid.ys.front() + 1};
     found.grids.push_back(std::move(grid));
     cv::Mat out = found.lines(box);
-    drawRules(hs, h, out, false);
-    drawRules(vs, v, out, true);
+    drawRules(hs, vs, h, out, false);
+    drawRules(vs, hs, v, out, true);
   }
   cv::dilate(found.lines, found.lines, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
   std::sort(found.grids.begin(), found.grids.end(),

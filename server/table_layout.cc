@@ -24,21 +24,23 @@ int cellAt(const RuledGrid& grid, const OcrLine& line) {
   return -1;
 }
 
-// Whether `line` runs well into a cell other than `home`: a quarter of its
-// width or half its height beyond its own cell.
-bool spillsOver(const RuledGrid& grid, int home, const OcrLine& line) {
+// The cells other than `home` where `line` reaches ink: the detector
+// joined text of neighbouring cells (a box merely grown into the next
+// cell's blank margin does not count).
+std::vector<size_t> spillsInto(const RuledGrid& grid, int home, const OcrLine& line, const cv::Mat& ink) {
+  const cv::Rect box = cv::Rect(line.left, line.top, line.width, line.height) & cv::Rect(0, 0, ink.cols, ink.rows);
+  std::vector<size_t> cells;
   for (size_t i = 0; i < grid.cells.size(); ++i) {
     if (static_cast<int>(i) == home) continue;
     const PixelBox& c = grid.cells[i].inside;
-    const int w = overlap(line.left, line.left + line.width, c.left, c.right());
-    const int h = overlap(line.top, line.top + line.height, c.top, c.bottom());
-    if (w > 0 && h > 0 && (w * 4 > line.width || h * 2 > line.height)) return true;
+    const cv::Rect shared = box & cv::Rect(c.left, c.top, c.width, c.height);
+    if (!shared.empty() && cv::countNonZero(ink(shared)) >= 3) cells.push_back(i);
   }
-  return false;
+  return cells;
 }
 
-LaidTable layoutRuled(const RuledGrid& grid, const std::vector<OcrLine>& lines, std::vector<bool>& taken,
-                      std::vector<TextPiece>& pieces) {
+LaidTable layoutRuled(const RuledGrid& grid, const std::vector<OcrLine>& lines, const cv::Mat& ink,
+                      std::vector<bool>& taken, std::vector<TextPiece>& pieces) {
   LaidTable laid;
   laid.table.rows = static_cast<int>(grid.ys.size()) - 1;
   laid.table.cols = static_cast<int>(grid.xs.size()) - 1;
@@ -53,15 +55,11 @@ LaidTable layoutRuled(const RuledGrid& grid, const std::vector<OcrLine>& lines, 
     taken[i] = true;
     laid.lines.push_back(static_cast<int>(i));
     cellLines[home].push_back(static_cast<int>(i));
-    if (!spillsOver(grid, home, lines[i])) continue;
-    // Read again every cell the line touches: the detector joined them.
-    for (size_t c = 0; c < grid.cells.size(); ++c) {
-      const PixelBox& box = grid.cells[c].inside;
-      if (overlap(lines[i].left, lines[i].left + lines[i].width, box.left, box.right()) > 0 &&
-          overlap(lines[i].top, lines[i].top + lines[i].height, box.top, box.bottom()) > 0) {
-        reread[c] = true;
-      }
-    }
+    // Read again the cell and every cell the line ran into: the detector joined them.
+    const std::vector<size_t> into = spillsInto(grid, home, lines[i], ink);
+    if (into.empty()) continue;
+    reread[home] = true;
+    for (size_t c : into) reread[c] = true;
   }
   for (size_t c = 0; c < grid.cells.size(); ++c) {
     const GridCell& g = grid.cells[c];
@@ -112,7 +110,7 @@ std::string joinPieces(std::vector<TextPiece> pieces) {
 TableLayout layoutTables(const std::vector<OcrLine>& lines, const std::vector<RuledGrid>& grids, const cv::Mat& ink) {
   TableLayout layout;
   std::vector<bool> taken(lines.size(), false);
-  for (const RuledGrid& grid : grids) layout.tables.push_back(layoutRuled(grid, lines, taken, layout.pieces));
+  for (const RuledGrid& grid : grids) layout.tables.push_back(layoutRuled(grid, lines, ink, taken, layout.pieces));
   std::vector<int> free;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!taken[i]) free.push_back(static_cast<int>(i));

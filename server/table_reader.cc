@@ -38,8 +38,15 @@ bool readPiece(RecognitionEngine& engine, const cv::Mat& cleaned, TextPiece& pie
       cv::Rect(piece.box.left, piece.box.top, piece.box.width, piece.box.height) & cv::Rect(0, 0, cleaned.cols, cleaned.rows);
   piece.known = true;
   if (area.width < 4 || area.height < 4) return true;
+  // At least 16 white pixels around it, and a size in multiples of 32 (the
+  // engine pads its input to that). Isolated: a border around a part of a
+  // larger picture is otherwise taken from the picture itself, and the
+  // cells beside were read into this one (a cell 张伟 came back as 张伟三).
+  const int width = (area.width + 32 + 31) / 32 * 32, height = (area.height + 32 + 31) / 32 * 32;
+  const int left = (width - area.width) / 2, top = (height - area.height) / 2;
   cv::Mat part;
-  cv::copyMakeBorder(cleaned(area), part, 12, 12, 12, 12, cv::BORDER_CONSTANT, cv::Scalar(255));
+  cv::copyMakeBorder(cleaned(area), part, top, height - area.height - top, left, width - area.width - left,
+                     cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar(255));
   OcrDeadline deadline;
   if (budget.spent(&deadline)) return fail(failure, "：识别超时"), false;
   const auto read = engine.recognize(encodeGreyBmp(part), OcrMode::kAccurate, maxPixels, failure, deadline);

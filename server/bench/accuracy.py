@@ -164,7 +164,7 @@ def spread(times):
     return f"min {times[0] * 1000:.0f} ms, median {times[len(times) // 2] * 1000:.0f} ms"
 
 
-def score_tables(sock, work, count):
+def score_tables(sock, work, count, show=False):
     rng = __import__("random").Random(2024)
     totals = {}
     for i in range(count):
@@ -187,6 +187,8 @@ def score_tables(sock, work, count):
             found = got.get((r, c, rs, cs))
             entry[1] += found == words
             entry[2] += found is not None and squeeze(found) == squeeze(words)
+            if show and found != words:
+                print(f"  {path.name} ({group}) cell {r},{c} {rs}x{cs}: {words!r} read {found!r}")
         entry[3] += 1
         entry[4].append(took)
     print(f"{'tables':<18} {'pictures':>8} {'cells':>6} {'exact':>7} {'blanks aside':>13}   time")
@@ -275,7 +277,7 @@ def main():
         sock.sendall(pack(frame("登录", b"bench0000", b"benchpass1", b"F4CCB51A9")))
         receive_pack(sock)
         if args.set == "tables":
-            score_tables(sock, work, args.count)
+            score_tables(sock, work, args.count, args.show)
         elif args.set == "codes":
             score_codes(sock, work)
         elif args.set == "digits":
