@@ -15,13 +15,20 @@ bool contains(const PixelBox& box, int x, int y) {
   return x >= box.left && x < box.right() && y >= box.top && y < box.bottom();
 }
 
-// The cell of `grid` that holds the centre of `line`, or -1.
+// The cell of `grid` that holds the middle of `line`; when the middle lies
+// on a ruling line (text joined across it), the cell most of the line lies
+// in; -1 when it lies in none.
 int cellAt(const RuledGrid& grid, const OcrLine& line) {
   const int x = line.left + line.width / 2, y = line.top + line.height / 2;
+  int best = -1, bestArea = 0;
   for (size_t i = 0; i < grid.cells.size(); ++i) {
-    if (contains(grid.cells[i].inside, x, y)) return static_cast<int>(i);
+    const PixelBox& c = grid.cells[i].inside;
+    if (contains(c, x, y)) return static_cast<int>(i);
+    const int area = overlap(line.left, line.left + line.width, c.left, c.right()) *
+                     overlap(line.top, line.top + line.height, c.top, c.bottom());
+    if (area > bestArea) best = static_cast<int>(i), bestArea = area;
   }
-  return -1;
+  return best;
 }
 
 // The cells other than `home` where `line` reaches ink: the detector

@@ -11,6 +11,7 @@
 #include "server/picture_mat.h"
 #include "server/ppocr_engine.h"
 #include "server/table_grid.h"
+#include "server/table_layout.h"
 #include "server/testing/table_pictures.h"
 #include "server/testing/utf8.h"
 
@@ -162,6 +163,34 @@ TEST(TableGrid, LightGreyLinesAndAMissingOuterFrameAreFound) {
   EXPECT_EQ(found.grids[0].ys.size(), 4u);
   EXPECT_EQ(found.grids[0].xs.size(), 4u);
   EXPECT_EQ(found.grids[0].cells.size(), 9u);
+}
+
+TEST(TableLayout, ALineJoinedAcrossARuleIsReadAgainInEachCell) {
+  // Two cells side by side, the rule at x = 50; one recognised line runs
+  // over it with ink on both sides, its middle on the rule itself.
+  RuledGrid grid;
+  grid.ys = {0, 31};
+  grid.xs = {0, 50, 101};
+  grid.cells = {{0, 0, 1, 1, {1, 1, 48, 29}}, {0, 1, 1, 1, {1, 51, 49, 29}}};
+  grid.location = {0, 0, 102, 32};
+  cv::Mat ink = cv::Mat::zeros(32, 102, CV_8UC1);
+  ink(cv::Rect(12, 10, 30, 12)).setTo(255);
+  ink(cv::Rect(58, 10, 30, 12)).setTo(255);
+  const std::vector<OcrLine> lines = {{utf8(u8"编号城市"), 8, 10, 80, 16}};  // top 8, left 10: middle x = 50
+  const TableLayout layout = layoutTables(lines, {grid}, ink);
+  ASSERT_EQ(layout.tables.size(), 1u);
+  ASSERT_EQ(layout.tables[0].cellPieces.size(), 2u);
+  for (const auto& own : layout.tables[0].cellPieces) {
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_FALSE(layout.pieces[own[0]].known);
+  }
+  // The same line within its cell's blank margin on the right is its own.
+  ink(cv::Rect(58, 10, 30, 12)).setTo(0);
+  const std::vector<OcrLine> inside = {{utf8(u8"编号"), 8, 10, 46, 16}};
+  const TableLayout alone = layoutTables(inside, {grid}, ink);
+  ASSERT_EQ(alone.tables[0].cellPieces[0].size(), 1u);
+  EXPECT_TRUE(alone.pieces[alone.tables[0].cellPieces[0][0]].known);
+  EXPECT_TRUE(alone.tables[0].cellPieces[1].empty());
 }
 
 TEST(PictureMat, GreyBmpDecodesBackToTheSamePixels) {

@@ -158,6 +158,54 @@ void placeInColumns(Chunk& chunk, const Columns& columns) {
   if (chunk.c0 < 0) chunk.c0 = chunk.c1 = most;
 }
 
+// The extent of column `c` in the rows other than `row`: the pieces that lie
+// in it alone. Empty when no other row has one.
+std::pair<int, int> extentOf(const std::vector<Row>& rows, size_t first, size_t last, size_t row, int c) {
+  std::pair<int, int> extent{0, 0};
+  bool any = false;
+  for (size_t r = first; r <= last; ++r) {
+    if (r == row) continue;
+    for (const Chunk& chunk : rows[r].chunks) {
+      if (chunk.c0 != c || chunk.c1 != c) continue;
+      extent = any ? std::pair(std::min(extent.first, chunk.box.left), std::max(extent.second, chunk.box.right()))
+                   : std::pair(chunk.box.left, chunk.box.right());
+      any = true;
+    }
+  }
+  return extent;
+}
+
+// A heading centred over two columns whose place beside it is empty spans
+// both: it lines up with neither column's left edge, middle or right edge,
+// and its middle is that of the two columns together (the columns of the
+// other rows decide; a narrow left column otherwise lost it to the right one).
+void widenCentredHeadings(std::vector<Row>& rows, size_t first, size_t last, int columns) {
+  for (size_t r = first; r <= last; ++r) {
+    for (Chunk& chunk : rows[r].chunks) {
+      if (chunk.c0 != chunk.c1) continue;
+      const int c = chunk.c0, middle = chunk.box.left + chunk.box.right();
+      const auto own = extentOf(rows, first, last, r, c);
+      if (own.second == 0) continue;
+      const bool lined = std::abs(chunk.box.left - own.first) <= 4 || std::abs(chunk.box.right() - own.second) <= 4 ||
+                         std::abs(middle - (own.first + own.second)) <= 8;
+      if (lined) continue;
+      for (const int d : {c - 1, c + 1}) {
+        if (d < 0 || d >= columns) continue;
+        const bool taken = std::any_of(rows[r].chunks.begin(), rows[r].chunks.end(),
+                                       [&](const Chunk& other) { return other.c0 <= d && other.c1 >= d; });
+        const auto beside = extentOf(rows, first, last, r, d);
+        if (taken || beside.second == 0) continue;
+        const int lo = std::min(own.first, beside.first), hi = std::max(own.second, beside.second);
+        if (std::abs(middle - (lo + hi)) <= std::max(8, (hi - lo) / 5)) {
+          chunk.c0 = std::min(c, d);
+          chunk.c1 = std::max(c, d);
+          break;
+        }
+      }
+    }
+  }
+}
+
 LaidTable buildTable(std::vector<Row>& rows, size_t first, size_t last, const Columns& columns,
                      const std::vector<OcrLine>& lines, std::vector<TextPiece>& pieces) {
   LaidTable laid;
@@ -256,6 +304,7 @@ void layoutUnruled(const std::vector<OcrLine>& lines, const std::vector<int>& fr
       for (size_t k = r; k <= last; ++k) {
         for (Chunk& chunk : rows[k].chunks) placeInColumns(chunk, columns);
       }
+      widenCentredHeadings(rows, r, last, static_cast<int>(columns.size()));
       layout->tables.push_back(buildTable(rows, r, last, columns, lines, layout->pieces));
     }
     r = last + 1;
