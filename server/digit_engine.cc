@@ -112,11 +112,22 @@ DigitEngine::~DigitEngine() {
   if (digits_) digits_->End();
 }
 
+void DigitEngine::configure(const std::string& tessdata, const std::string& languages) {
+  tessdata_ = tessdata;
+  languages_ = languages;
+}
+
 bool DigitEngine::init(const std::string& tessdata, const std::string& languages, std::string* error) {
-  const char* folder = tessdata.empty() ? nullptr : tessdata.c_str();
-  if (general_->Init(folder, languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0 ||
+  configure(tessdata, languages);
+  return load(error);
+}
+
+bool DigitEngine::load(std::string* error) {
+  if (loaded_) return true;
+  const char* folder = tessdata_.empty() ? nullptr : tessdata_.c_str();
+  if (general_->Init(folder, languages_.c_str(), tesseract::OEM_LSTM_ONLY) != 0 ||
       digits_->Init(folder, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-    if (error) *error = "cannot load Tesseract languages '" + languages + "' and 'eng' for digits";
+    if (error) *error = "cannot load Tesseract languages '" + languages_ + "' and 'eng' for digits";
     return false;
   }
   for (auto* api : {general_.get(), digits_.get()}) {
@@ -125,6 +136,7 @@ bool DigitEngine::init(const std::string& tessdata, const std::string& languages
     api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
   }
   digits_->SetVariable("tessedit_char_whitelist", kNumberCharacters);
+  loaded_ = true;
   return true;
 }
 
@@ -148,6 +160,7 @@ bool DigitEngine::run(tesseract::TessBaseAPI& api, const OcrDeadline& deadline, 
 
 std::optional<OcrResult> DigitEngine::recognize(BytesView picture, OcrMode, long long maxPixels, OcrFailure* failure,
                                                 const OcrDeadline& deadline) {
+  if (!load(nullptr)) return fail(failure, "：数字识别模型无法加载");
   PixPtr decoded = decodePicture(picture, maxPixels, failure);
   if (!decoded) return std::nullopt;
   PixPtr grey(pixConvertTo8(decoded.get(), 0));

@@ -31,9 +31,13 @@ class DigitEngine : public RecognitionEngine {
   DigitEngine(const DigitEngine&) = delete;
   DigitEngine& operator=(const DigitEngine&) = delete;
 
-  // Loads `languages` for the general pass and English (its digits are the
-  // best read) for the restricted one, from `tessdata` (empty: the engine's
-  // default folder).
+  // Where its models come from: `languages` for the general pass and
+  // English (its digits are the best read) for the restricted one, from
+  // `tessdata` (empty: the engine's default folder). They are loaded by the
+  // first recognition (a server start does not pay for them, nor their
+  // memory, before anybody asks for 数字识别), or by init.
+  void configure(const std::string& tessdata, const std::string& languages);
+  // configure, then load at once; false with a message when a model does not load.
   bool init(const std::string& tessdata, const std::string& languages, std::string* error);
 
   // Pictures whose longer side is at most kAccurateMaxSide are read at twice
@@ -45,6 +49,10 @@ class DigitEngine : public RecognitionEngine {
   bool run(tesseract::TessBaseAPI& api, const OcrDeadline& deadline, std::chrono::steady_clock::time_point started,
            OcrFailure* failure);
 
+  bool load(std::string* error);
+
+  std::string tessdata_, languages_ = "chi_sim+eng";
+  bool loaded_ = false;
   std::unique_ptr<tesseract::TessBaseAPI> general_;
   std::unique_ptr<tesseract::TessBaseAPI> digits_;
 };

@@ -59,7 +59,7 @@ bool EngineSet::init(const EngineChoice& choice, const ServerConfig& config, std
     return kind == EngineKind::kPpOcr ? static_cast<RecognitionEngine*>(ppocr_.get()) : tesseract_.get();
   };
   digits_ = std::make_unique<DigitEngine>();
-  if (!digits_->init(config.tessdata, config.languages, error)) return false;
+  digits_->configure(config.tessdata, config.languages);  // loaded by the first 数字识别
   standard_ = engine(choice.standard);
   accurate_ = engine(choice.accurate);
   return true;
