@@ -6,6 +6,7 @@
 // quotes, backslashes and markers that came from outside.
 #include <leptonica/allheaders.h>
 
+#include "server/digit_engine.h"
 #include "server/engine_set.h"
 #include "server/ocr_engine.h"
 #include "server/picture_decode.h"
@@ -54,5 +55,7 @@ RecognitionEngine& EngineSet::forMode(OcrMode) {
   thread_local FakeEngine engine;
   return engine;
 }
+
+RecognitionEngine& EngineSet::digits() { return forMode(OcrMode::kStandard); }
 
 }  // namespace molan::server

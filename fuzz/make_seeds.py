@@ -65,6 +65,7 @@ def payload(data):
 
 MACHINE = "0123456789ABCDEF0123456789ABCDEF"
 KINDS = ["通用文字识别_标准", "通用文字识别_标准含位置", "通用文字识别_高精度", "通用文字识别_高精度含位置"]
+FUNCTIONS = ["表格文字识别_高精度", "二维码识别_标准", "数字识别_标准", "手写文字识别_高精度"]
 REQUESTS = {
     "login": frame("登录", "fuzzuser1", "fuzzpass1", MACHINE),
     "login_wrong": frame("登录", "fuzzuser1", "wrongpass", MACHINE),
@@ -79,6 +80,10 @@ REQUESTS = {
     "recognize_bmp": frame(KINDS[3], payload(picture("seed.bmp"))),
     "recognize_text": frame(KINDS[1], payload(b"GIF89a\x06\x00\x04\x00" + b'say "hi" \\ }]\n<||||>og_id\n')),
     "recognize_bad": frame(KINDS[2], "%zz%2B%2F"),
+    "table_png": frame(FUNCTIONS[0], payload(picture("seed.png"))),
+    "code_bmp": frame(FUNCTIONS[1], payload(picture("seed.bmp"))),
+    "digits_gif": frame(FUNCTIONS[2], payload(picture("seed.gif"))),
+    "handwriting_text": frame(FUNCTIONS[3], payload(b"GIF89a\x06\x00\x04\x00" + b'1,299.00 "}<||||>\n')),
     "unknown": frame("取余额"),
 }
 
@@ -105,6 +110,25 @@ JSON = [
     '"paragraphs_result": [{"words_result_idx": [0]}, {"words_result_idx": [1, 0]}]}',
 ]
 
+# The recognition functions' replies, in the order of FUNCTIONS.
+FUNCTION_JSON = [
+    '{"words_result": [{"words": "a b"}, {"words": "c"}], "words_result_num": 2, "log_id": 7, '
+    '"tables_result": [{"rows": 2, "cols": 2, "location": {"top": 1, "left": 2, "width": 30, "height": 40}, '
+    '"cells": [{"row": 0, "col": 0, "row_span": 1, "col_span": 1, "words": "a", "location": {"top": 1, "left": 2, '
+    '"width": 15, "height": 20}}, {"row": 0, "col": 1, "row_span": 2, "col_span": 1, "words": "b", "location": '
+    '{"top": 1, "left": 17, "width": 15, "height": 40}}, {"row": 1, "col": 0, "row_span": 1, "col_span": 1, '
+    '"words": "", "location": {"top": 21, "left": 2, "width": 15, "height": 20}}]}], "tables_result_num": 1, '
+    '"paragraphs_result": [{"words_result_idx": [0]}, {"words_result_idx": [1]}]}',
+    '{"words_result":[{"words":"https://molan.example.com/"}],"log_id":8,"words_result_num":1,'
+    '"paragraphs_result":[{"words_result_idx":[0]}],"language":-1,"paragraphs_result_num":1,'
+    '"codes_result":[{"type":"QR_CODE","text":"https://molan.example.com/","location":{"top":4,"left":4,"width":90,'
+    '"height":90}}],"codes_result_num":1}',
+    '{"words_result":[{"words":"1,299.00"},{"words":"2024-06-30"}],"log_id":9,"words_result_num":2,'
+    '"paragraphs_result":[{"words_result_idx":[0]},{"words_result_idx":[1]}],"language":-1,"paragraphs_result_num":2}',
+    '{"words_result": [{"words": "今天天气很好"}], "words_result_num": 1, "log_id": 10, '
+    '"paragraphs_result": [{"words_result_idx": [0]}]}',
+]
+
 
 def seeds():
     # Pack decoder: the data is split seeds, the stream, then (read from the
@@ -129,6 +153,8 @@ def seeds():
     }
     for i, kind in enumerate(KINDS):
         replies["recognition_%d" % i] = frame(kind + "返回", JSON[i])
+    for i, function in enumerate(FUNCTIONS):
+        replies["function_%d" % i] = frame(function + "返回", FUNCTION_JSON[i])
     for name, data in replies.items():
         write("reply_dispatch_fuzz", name, data)
         write("fields_fuzz", name, b"\xe8\xbf\x94\\n<||||>\\n" + data + b"\x00" + struct.pack("<q", 3))
@@ -138,6 +164,10 @@ def seeds():
             data = replies[name]
             body = data[len(prefix):] if data.startswith(prefix) else data
             write("recognition_reply_fuzz", "%s_kind%d" % (name, i), bytes([i if data.startswith(prefix) else 0x80 | i]) + body)
+    for i, function in enumerate(FUNCTIONS):
+        prefix = frame(function + "返回")
+        write("recognition_reply_fuzz", "function_%d" % i, bytes([0x04 | i]) + replies["function_%d" % i][len(prefix):])
+        write("recognition_reply_fuzz", "function_%d_busy" % i, bytes([0x04 | i]) + gbk("服务器网络繁忙" + SEP))
     for target, reply_name, names in (("login_reply_fuzz", "登录返回", ("login_passed", "login_wrong", "login_busy")),
                                       ("notice_reply_fuzz", "取公告返回", ("notice",)),
                                       ("feedback_reply_fuzz", "反馈留言返回", ("feedback",))):
@@ -204,6 +234,7 @@ def seeds():
         "not_logged_in": ["recognize_bmp", "feedback", "unknown", "login_wrong"],
         "account_flow": ["security", "new_password", "register", "login"],
         "bad_payload": ["login", "recognize_bad", "download"],
+        "functions": ["login", "table_png", "code_bmp", "digits_gif", "handwriting_text"],
     }
     for name, keys in sessions.items():
         write("frame_handler_fuzz", name, brk.join(REQUESTS[k] for k in keys))
@@ -218,7 +249,7 @@ def dictionaries():
                  "账号安全问答验证通过", "设置新密码成功", "设置新密码失败", "#引号", "发送的块大小：",
                  "是否强制更新：", ".exe", ".EXE", "CON", "NUL", "COM1", "LPT1"]:
         words.add(gbk(text))
-    for cmd in ["取推送版本号", "取新版本客户端", "注册账号", "登录", "安全验证", "设置新密码", "取公告", "反馈留言"] + KINDS:
+    for cmd in ["取推送版本号", "取新版本客户端", "注册账号", "登录", "安全验证", "设置新密码", "取公告", "反馈留言"] + KINDS + FUNCTIONS:
         words.add(gbk(cmd))
         words.add(gbk(cmd + "返回"))
         words.add(frame(cmd))
@@ -226,7 +257,8 @@ def dictionaries():
               '"},{"words":"', '"}, {"words": "', '","location', '"top":', '"left":', '"width":', '"height":',
               '"top": ', '"left": ', '"width": ', '"height": ', '"paragraphs_result":[', '"paragraphs_result": [',
               '],"language', ']}<||||>', '}, {', '},{', '{"location": {', '], "paragr', 'aphs_result"',
-              '"words_result_idx":[', '\\u', '\\"', '"', '[', ']', ',', '-', '99999999999']:
+              '"words_result_idx":[', '"tables_result": [', '"cells": [', '"row_span": ', '"col_span": ',
+              '"codes_result":[', '"type":"', '"text":"', '\\u', '\\"', '"', '[', ']', ',', '-', '99999999999']:
         words.add(m.encode())
     write_dict("protocol.dict", sorted(words))
     # Each account reply's markers: its prefix, its statuses alone and closed

@@ -1,6 +1,7 @@
 // Each recognition reply scanner on any frame: the first byte picks the kind,
-// the rest follows the kind's reply prefix (or, with the byte's high bit,
-// stands alone). The scan never fails, and the result lines name only
+// or a recognition function whose replies are read with the scanner of its
+// style (bit 2); the rest follows the reply prefix (or, with the byte's high
+// bit, stands alone). The scan never fails, and the result lines name only
 // entries that exist.
 #include "fuzz/fuzz_check.h"
 #include "link/frame.h"
@@ -12,9 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           molan::RecognitionKind::StandardWithPositions,
                                           molan::RecognitionKind::Accurate,
                                           molan::RecognitionKind::AccurateWithPositions};
-  const molan::RecognitionKind kind = kinds[data[0] % 4];
+  const bool function = (data[0] & 0x04) != 0;
+  const auto& functionInfo = molan::kRecognitionFunctions[data[0] % 4];
+  const bool compactFunction = functionInfo.style == molan::ReplyStyle::Compact;
+  const molan::RecognitionKind kind = !function        ? kinds[data[0] % 4]
+                                      : compactFunction ? molan::RecognitionKind::Standard
+                                                        : molan::RecognitionKind::Accurate;
   molan::Bytes frame;
-  if ((data[0] & 0x80) == 0) frame = molan::ReplyPrefix(molan::replyNameOf(molan::kindInfo(kind).command));
+  if ((data[0] & 0x80) == 0) {
+    frame = molan::ReplyPrefix(function ? functionInfo.replyName : molan::kindInfo(kind).replyName);
+  }
   frame.append(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const molan::RecognitionReply reply = molan::scanRecognitionReply(kind, frame);

@@ -14,7 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(frame.size() >= head.size() + molan::kSeparator.size() || request->fields.empty());
   FUZZ_CHECK(frame.substr(frame.size() - molan::kSeparator.size()) == molan::kSeparator);
   FUZZ_CHECK(request->replyName == molan::replyNameOf(request->name));
-  if (request->command == molan::server::Command::kRecognize) FUZZ_CHECK(request->kindIndex >= 0 && request->kindIndex < 4);
+  if (request->command == molan::server::Command::kRecognize) {
+    // A 通用文字识别 kind or a recognition function, never both.
+    const bool kind = request->kindIndex >= 0 && request->kindIndex < 4 && request->functionIndex == -1;
+    const bool function = request->functionIndex >= 0 && request->functionIndex < 4 && request->kindIndex == -1;
+    FUZZ_CHECK(kind || function);
+    FUZZ_CHECK(request->fields.size() == 1);
+  }
   if (request->command == molan::server::Command::kFeedback) {
     FUZZ_CHECK(request->fields.size() == 1);
     return 0;

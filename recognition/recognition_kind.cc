@@ -13,6 +13,17 @@ static_assert([] {
   return true;
 }(), "the kind table is indexed by RecognitionKind");
 
+static_assert([] {
+  for (size_t i = 0; i < kRecognitionFunctions.size(); ++i) {
+    if (static_cast<size_t>(kRecognitionFunctions[i].function) != i) return false;
+  }
+  return true;
+}(), "the function table is indexed by RecognitionFunction");
+
+const RecognitionFunctionInfo& functionInfo(RecognitionFunction function) {
+  return kRecognitionFunctions[static_cast<size_t>(function)];
+}
+
 const RecognitionKindInfo& kindInfo(RecognitionKind kind) {
   return kRecognitionKinds[static_cast<size_t>(kind)];
 }

@@ -39,6 +39,37 @@ inline constexpr std::array<RecognitionKindInfo, 4> kRecognitionKinds = {{
      "通用_通用文字识别_高精度含位置", true, 8, ReplyStyle::Spaced},
 }};
 
+// The recognition functions beyond 通用文字识别. Each is one command in the
+// kinds' pattern: "<function>_<variant>" with the encoded picture as its one
+// field, answered "<function>_<variant>返回" with the kinds' statuses or a
+// result JSON in the variant's style (标准 compact, 高精度 spaced) that carries
+// "words_result" and "paragraphs_result" like a kind without positions, plus
+// the function's own member (server/README.md describes each).
+enum class RecognitionFunction { Table, Code, Digits, Handwriting };
+
+struct RecognitionFunctionInfo {
+  RecognitionFunction function;
+  BytesView command;         // 表格文字识别_高精度
+  BytesView replyName;       // 表格文字识别_高精度返回
+  BytesView noReplyMessage;  // 表格文字识别_高精度未响应
+  BytesView pageName;        // 通用_表格文字识别_高精度
+  int cost;                  // the server's default charge in 眼泪
+  ReplyStyle style;
+};
+
+inline constexpr std::array<RecognitionFunctionInfo, 4> kRecognitionFunctions = {{
+    {RecognitionFunction::Table, "表格文字识别_高精度", "表格文字识别_高精度返回", "表格文字识别_高精度未响应",
+     "通用_表格文字识别_高精度", 8, ReplyStyle::Spaced},
+    {RecognitionFunction::Code, "二维码识别_标准", "二维码识别_标准返回", "二维码识别_标准未响应",
+     "通用_二维码识别_标准", 2, ReplyStyle::Compact},
+    {RecognitionFunction::Digits, "数字识别_标准", "数字识别_标准返回", "数字识别_标准未响应", "通用_数字识别_标准", 2,
+     ReplyStyle::Compact},
+    {RecognitionFunction::Handwriting, "手写文字识别_高精度", "手写文字识别_高精度返回", "手写文字识别_高精度未响应",
+     "通用_手写文字识别_高精度", 6, ReplyStyle::Spaced},
+}};
+
+const RecognitionFunctionInfo& functionInfo(RecognitionFunction function);
+
 const RecognitionKindInfo& kindInfo(RecognitionKind kind);
 // The kind whose page name is `pageName`; none for any other text.
 std::optional<RecognitionKind> kindOfPageName(BytesView pageName);

@@ -59,11 +59,11 @@ Setter engineSetter(std::string ServerConfig::*field) {
   };
 }
 
-Setter costSetter(int index) {
+Setter costSetter(int (ServerConfig::*costs)[4], int index) {
   return [=](ServerConfig& c, const std::string& v) {
     long long n = 0;
     if (!parseInt(v, 0, 1000000, &n)) return false;
-    c.costs[index] = static_cast<int>(n);
+    (c.*costs)[index] = static_cast<int>(n);
     return true;
   };
 }
@@ -105,10 +105,15 @@ const std::map<std::string, Option>& options() {
       {"personal-free", {intSetter(&ServerConfig::personalFree, 0, 1000000), "free recognitions per account and day (5)"}},
       {"public-free", {intSetter(&ServerConfig::publicFree, 0, 100000000), "free recognitions per day for all (200)"}},
       {"starting-balance", {intSetter(&ServerConfig::startingBalance, 0, 2147483647), "balance of a new account (20)"}},
-      {"cost-standard", {costSetter(0), "cost of a standard recognition (2)"}},
-      {"cost-standard-positions", {costSetter(1), "cost of a standard recognition with positions (4)"}},
-      {"cost-accurate", {costSetter(2), "cost of an accurate recognition (6)"}},
-      {"cost-accurate-positions", {costSetter(3), "cost of an accurate recognition with positions (8)"}},
+      {"cost-standard", {costSetter(&ServerConfig::costs, 0), "cost of a standard recognition (2)"}},
+      {"cost-standard-positions", {costSetter(&ServerConfig::costs, 1), "cost of a standard recognition with positions (4)"}},
+      {"cost-accurate", {costSetter(&ServerConfig::costs, 2), "cost of an accurate recognition (6)"}},
+      {"cost-accurate-positions", {costSetter(&ServerConfig::costs, 3), "cost of an accurate recognition with positions (8)"}},
+      {"cost-table", {costSetter(&ServerConfig::functionCosts, 0), "cost of a table recognition (8)"}},
+      {"cost-code", {costSetter(&ServerConfig::functionCosts, 1), "cost of reading QR codes and barcodes (2)"}},
+      {"cost-digits", {costSetter(&ServerConfig::functionCosts, 2), "cost of a digit recognition (2)"}},
+      {"cost-handwriting",
+       {costSetter(&ServerConfig::functionCosts, 3), "cost of a handwriting recognition (6)"}},
       {"machine-limit", {intSetter(&ServerConfig::machineLimit, 0, 1000000), "accounts per machine code (3)"}},
       {"address-registrations",
        {intSetter(&ServerConfig::addressRegistrations, 0, 1000000), "accounts one address may register per day (10)"}},

@@ -30,6 +30,7 @@ struct ServerConfig {
   int publicFree = 200;
   int startingBalance = 20;
   int costs[4] = {2, 4, 6, 8};          // in the order of kRecognitionKinds
+  int functionCosts[4] = {8, 2, 2, 6};  // in the order of kRecognitionFunctions: table, code, digits, handwriting
   int machineLimit = 3;                 // accounts registered from one machine code
   int addressRegistrations = 10;        // accounts registered from one IPv4 address per local day
   int freeFailures = 5;                 // failed logins / security checks per account before back-off

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "server/digit_engine.h"
 #include "server/ocr_engine.h"
 #include "server/ppocr_engine.h"
 
@@ -96,11 +97,15 @@ bool EngineSet::init(const EngineChoice& choice, const ServerConfig& config, std
   auto engine = [&](EngineKind kind) -> RecognitionEngine* {
     return kind == EngineKind::kPpOcr ? static_cast<RecognitionEngine*>(ppocr_.get()) : tesseract_.get();
   };
+  digits_ = std::make_unique<DigitEngine>();
+  digits_->configure(config.tessdata, config.languages);  // loaded by the first 数字识别
   standard_ = engine(choice.standard);
   accurate_ = engine(choice.accurate);
   return true;
 }
 
 RecognitionEngine& EngineSet::forMode(OcrMode mode) { return mode == OcrMode::kAccurate ? *accurate_ : *standard_; }
+
+RecognitionEngine& EngineSet::digits() { return *digits_; }
 
 }  // namespace molan::server

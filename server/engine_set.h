@@ -11,6 +11,7 @@
 
 namespace molan::server {
 
+class DigitEngine;
 class OcrEngine;
 
 enum class EngineKind { kTesseract, kPpOcr };
@@ -45,10 +46,13 @@ class EngineSet {
   bool init(const EngineChoice& choice, const ServerConfig& config, std::string* error);
 
   RecognitionEngine& forMode(OcrMode mode);
+  // 数字识别's engine, restricted to the characters of numbers (digit_engine.h).
+  RecognitionEngine& digits();
 
  private:
   std::unique_ptr<OcrEngine> tesseract_;
   std::unique_ptr<RecognitionEngine> ppocr_;  // PP-OCR, its networks loaded on first use
+  std::unique_ptr<DigitEngine> digits_;
   RecognitionEngine* standard_ = nullptr;
   RecognitionEngine* accurate_ = nullptr;
 };

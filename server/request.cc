@@ -69,6 +69,14 @@ std::optional<Request> parseRequest(BytesView frame) {
       known = true;
     }
   }
+  for (size_t f = 0; f < kRecognitionFunctions.size() && !known; ++f) {
+    if (kRecognitionFunctions[f].command == request.name) {
+      request.command = Command::kRecognize;
+      request.functionIndex = static_cast<int>(f);
+      expected = 1;
+      known = true;
+    }
+  }
   if (!known) return std::nullopt;
 
   if (request.command == Command::kFeedback) {

@@ -18,14 +18,15 @@ enum class Command {
   kNewPassword,      // 设置新密码
   kAnnouncement,     // 取公告
   kFeedback,         // 反馈留言
-  kRecognize,        // the four 通用文字识别_* commands
+  kRecognize,        // the four 通用文字识别_* commands and the functions of kRecognitionFunctions
 };
 
 struct Request {
   Command command;
   Bytes name;    // the command as sent, GBK
   Bytes replyName;
-  int kindIndex = -1;  // position in kRecognitionKinds for kRecognize
+  int kindIndex = -1;      // position in kRecognitionKinds for a 通用文字识别 command
+  int functionIndex = -1;  // position in kRecognitionFunctions for a function's command
   std::vector<Bytes> fields;
   std::string peer;  // the client's IPv4 address as text, set by the event loop
 };

@@ -1,7 +1,9 @@
-// The four 通用文字识别 commands: payload decoding, the engine and accounting
-// run on the recognition pool, one engine per worker thread.
+// The four 通用文字识别 commands and the recognition functions: payload
+// decoding, the engine and accounting run on the recognition pool, one
+// engine set per worker thread.
 #include "link/frame.h"
 #include "recognition/recognition_kind.h"
+#include "server/function_service.h"
 #include "server/job_guard.h"
 #include "server/payload_decode.h"
 #include "server/recognition_json.h"
@@ -19,11 +21,12 @@ void exception(const Request& request, const ReplySink& sink, BytesView reason) 
 }
 
 void recognize(ServiceContext& ctx, const Request& request, const ReplySink& sink, size_t worker) {
-  const auto& kind = kRecognitionKinds[static_cast<size_t>(request.kindIndex)];
+  const bool function = request.functionIndex >= 0;
   if (!ctx.sessions.isOpen(sink.conn())) return exception(request, sink, "：客户端已断开");
   const std::string account = ctx.sessions.accountOf(sink.conn());
   if (account.empty()) return exception(request, sink, "：请先登录");
-  const ChargeRule rule{ctx.config.personalFree, ctx.config.publicFree, ctx.config.costs[request.kindIndex]};
+  const int cost = function ? ctx.config.functionCosts[request.functionIndex] : ctx.config.costs[request.kindIndex];
+  const ChargeRule rule{ctx.config.personalFree, ctx.config.publicFree, cost};
   const std::string day = localDay();
 
   // Refuse early when the recognition could not be paid for; the charge
@@ -36,14 +39,22 @@ void recognize(ServiceContext& ctx, const Request& request, const ReplySink& sin
   const auto picture = decodePicturePayload(request.fields[0], &payloadError);
   if (!picture) return exception(request, sink, payloadErrorReason(payloadError));
 
-  const OcrMode mode = kind.style == ReplyStyle::Spaced ? OcrMode::kAccurate : OcrMode::kStandard;
   OcrFailure failure;
   // The engine stops at the deadline, or as soon as the client has gone.
   const OcrDeadline deadline{ctx.config.ocrDeadlineMs, [&ctx, conn = sink.conn()] { return !ctx.sessions.isOpen(conn); }};
-  const auto result = ctx.engines[worker]->forMode(mode).recognize(*picture, mode, ctx.config.maxPicturePixels, &failure, deadline);
-  if (!result) return exception(request, sink, failure.reason);
-
-  Bytes frame = recognitionReplyFrame(kind.kind, *result, nextLogId());
+  EngineSet& engines = *ctx.engines[worker];
+  std::optional<Bytes> reply;
+  if (function) {
+    const auto which = static_cast<RecognitionFunction>(request.functionIndex);
+    reply = runFunction(which, engines, *picture, ctx.config.maxPicturePixels, deadline, &failure);
+  } else {
+    const auto& kind = kRecognitionKinds[static_cast<size_t>(request.kindIndex)];
+    const OcrMode mode = kind.style == ReplyStyle::Spaced ? OcrMode::kAccurate : OcrMode::kStandard;
+    const auto result = engines.forMode(mode).recognize(*picture, mode, ctx.config.maxPicturePixels, &failure, deadline);
+    if (result) reply = recognitionReplyFrame(kind.kind, *result, nextLogId());
+  }
+  if (!reply) return exception(request, sink, failure.reason);
+  Bytes frame = std::move(*reply);
   if (frame.size() > kMaxPackSize) return exception(request, sink, "：识别结果过大");
   // A reply nobody will receive is not charged. (The connection may still
   // close between this check and the delivery; that window is microseconds.)

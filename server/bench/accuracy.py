@@ -8,7 +8,16 @@ the same run and prints, per picture group and kind, the character accuracy
 (1 - edit distance / length, blanks ignored) and the time per picture; with
 --pid, the server's resident memory at the end.
 
+With --set, the recognition functions instead (function_pictures.py draws
+the pictures): `tables` scores 表格文字识别_高精度 cell by cell (place, spans
+and words exact) on random tables of 3-10 rows with and without ruling lines
+and times a table filling 1280 × 720; `codes` reads QR codes and barcodes
+with 二维码识别_标准; `digits` scores 数字识别_标准 on lines of numbers;
+`handwriting` compares 标准, 高精度 and 手写文字识别_高精度 on
+handwriting-like lines (Kai and Seto fonts, jittered).
+
 usage: accuracy.py PORT [--pid PID] [--sizes 11,13,16,24] [--keep DIR]
+       accuracy.py PORT --set tables|codes|digits|handwriting [--count N] [--keep DIR]
        (account bench0000 / benchpass1 must exist, as run_bench.sh makes it)
 """
 import argparse
@@ -22,6 +31,7 @@ import time
 import urllib.parse
 from pathlib import Path
 
+import function_pictures as fp
 from load import frame, pack, receive_pack
 
 FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
@@ -137,6 +147,118 @@ def squeeze(text):
     return "".join(text.split())
 
 
+def ask(sock, command, path):
+    """Sends the picture with `command`; the reply's JSON (None for a status) and the seconds taken."""
+    payload = urllib.parse.quote_plus(base64.b64encode(Path(path).read_bytes()).decode()).encode()
+    t0 = time.monotonic()
+    sock.sendall(pack(frame(command, payload)))
+    reply = receive_pack(sock)
+    took = time.monotonic() - t0
+    if b"{" not in reply:
+        return None, took
+    return json.loads(reply[reply.index(b"{"):reply.rindex(b"}") + 1].decode("utf-8", "replace")), took
+
+
+def spread(times):
+    times = sorted(times)
+    return f"min {times[0] * 1000:.0f} ms, median {times[len(times) // 2] * 1000:.0f} ms"
+
+
+def score_tables(sock, work, count, show=False):
+    rng = __import__("random").Random(2024)
+    totals = {}
+    for i in range(count):
+        ruled = i % 2 == 0
+        spec = fp.random_table(rng, ruled)
+        path = Path(work) / f"table{i}.png"
+        expected = fp.render_table(path, spec)
+        if expected is None:
+            continue
+        result, took = ask(sock, "表格文字识别_高精度", path)
+        tables = (result or {}).get("tables_result", [])
+        got = {}
+        if tables:
+            best = max(tables, key=lambda t: len(t["cells"]))
+            got = {(c["row"], c["col"], c["row_span"], c["col_span"]): c["words"] for c in best["cells"]}
+        group = ("ruled" if ruled else "no lines") + (", merged" if spec["merges"] else "")
+        entry = totals.setdefault(group, [0, 0, 0, 0, []])
+        for r, c, rs, cs, words in expected:
+            entry[0] += 1
+            found = got.get((r, c, rs, cs))
+            entry[1] += found == words
+            entry[2] += found is not None and squeeze(found) == squeeze(words)
+            if show and found != words:
+                print(f"  {path.name} ({group}) cell {r},{c} {rs}x{cs}: {words!r} read {found!r}")
+        entry[3] += 1
+        entry[4].append(took)
+    print(f"{'tables':<18} {'pictures':>8} {'cells':>6} {'exact':>7} {'blanks aside':>13}   time")
+    all_cells = all_exact = 0
+    for group, (cells, exact, loose, pictures, times) in sorted(totals.items()):
+        all_cells, all_exact = all_cells + cells, all_exact + exact
+        print(f"{group:<18} {pictures:8d} {cells:6d} {exact / cells:7.3f} {loose / cells:13.3f}   {spread(times)}")
+    for ruled in ("ruled", "no lines"):
+        cells = sum(v[0] for g, v in totals.items() if g.startswith(ruled))
+        exact = sum(v[1] for g, v in totals.items() if g.startswith(ruled))
+        if cells:
+            print(f"{ruled + ', all':<18} {'':8} {cells:6d} {exact / cells:7.3f}")
+    path = Path(work) / "table-1280x720.png"
+    expected = fp.big_table(path)
+    times, exact = [], 0
+    for _ in range(5):
+        result, took = ask(sock, "表格文字识别_高精度", path)
+        times.append(took)
+        cells = {(c["row"], c["col"]): c["words"] for c in (result or {}).get("tables_result", [{}])[0].get("cells", [])}
+        exact = sum(cells.get((r, c)) == w for r, c, _, _, w in expected)
+    print(f"1280 x 720 table of 10 x 6 cells, 5 runs: {spread(times)}; {exact}/{len(expected)} cells exact")
+
+
+def score_codes(sock, work):
+    read = total = 0
+    for scale in (2, 4):
+        for i, code in enumerate(fp.CODES):
+            path = Path(work) / f"code{i}-{scale}.png"
+            fp.render_code(path, code, scale)
+            result, _ = ask(sock, "二维码识别_标准", path)
+            codes = (result or {}).get("codes_result", [])
+            ok = len(codes) == 1 and codes[0]["type"] == code[2] and codes[0]["text"] == code[3]
+            read, total = read + ok, total + 1
+            if not ok:
+                print(f"  not read: {code[2]} {code[3]!r} at {scale} px a module: {codes}")
+    print(f"codes read exactly (type and text): {read}/{total} = {read / total:.3f}")
+
+
+DIGIT_LINES = ["2024-05-17 13:45:09", "+12.5% / 3,400", "¥1,299.00", "010-62345678", "1/2 + 3/4",
+               "3.14159 2.71828", "98.6% 12:30", "-42 +17 0.001", "2,147,483,647", "192.168.1.20"]
+
+
+def score_digits(sock, work):
+    for size in (13, 16, 24):
+        path = Path(work) / f"digits{size}.png"
+        render_screen(path, DIGIT_LINES, size)
+        result, took = ask(sock, "数字识别_标准", path)
+        got = squeeze("".join(w["words"] for w in (result or {}).get("words_result", [])))
+        truth = squeeze("".join(DIGIT_LINES))
+        print(f"digits {size:2d} px: accuracy {1 - distance(got, truth) / len(truth):.3f}, {took * 1000:.0f} ms")
+
+
+def score_handwriting(sock, work, count):
+    commands = ["通用文字识别_标准", "通用文字识别_高精度", "手写文字识别_高精度"]
+    print(f"{'handwriting-like':<18} " + " ".join(f"{c:>22}" for c in commands))
+    for name, font in fp.HANDWRITING_FONTS:
+        errors, length = [0] * len(commands), 0
+        for i in range(count):
+            lines = fp.HANDWRITING_LINES[(i * 4) % 8:(i * 4) % 8 + 4]
+            path = Path(work) / f"hand-{name}-{i}.png"
+            fp.render_handwriting(path, font, lines, seed=i)
+            truth = squeeze("".join(lines))
+            length += len(truth)
+            for k, command in enumerate(commands):
+                result, _ = ask(sock, command, path)
+                got = squeeze("".join(w["words"] for w in (result or {}).get("words_result", [])))
+                errors[k] += distance(got, truth)
+        print(f"{name:<18} " + " ".join(f"{1 - e / length:22.3f}" for e in errors))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("port", type=int)
@@ -144,10 +266,25 @@ def main():
     parser.add_argument("--sizes", default=",".join(map(str, SIZES)))
     parser.add_argument("--keep", help="folder to keep the pictures in")
     parser.add_argument("--show", action="store_true", help="print each reply's lines that differ from the truth")
+    parser.add_argument("--set", choices=["text", "tables", "codes", "digits", "handwriting"], default="text")
+    parser.add_argument("--count", type=int, default=40, help="tables (or handwriting pictures per font) to score")
     args = parser.parse_args()
     scratch = None if args.keep else tempfile.TemporaryDirectory()  # removed when main returns
     work = args.keep or scratch.name
     Path(work).mkdir(parents=True, exist_ok=True)
+    if args.set != "text":
+        sock = socket.create_connection(("127.0.0.1", args.port))
+        sock.sendall(pack(frame("登录", b"bench0000", b"benchpass1", b"F4CCB51A9")))
+        receive_pack(sock)
+        if args.set == "tables":
+            score_tables(sock, work, args.count, args.show)
+        elif args.set == "codes":
+            score_codes(sock, work)
+        elif args.set == "digits":
+            score_digits(sock, work)
+        else:
+            score_handwriting(sock, work, max(1, args.count // 20))
+        return
     rendered = pictures(work, [int(s) for s in args.sizes.split(",")])
     sock = socket.create_connection(("127.0.0.1", args.port))
     sock.sendall(pack(frame("登录", b"bench0000", b"benchpass1", b"F4CCB51A9")))

@@ -5,7 +5,9 @@
 #  2. requests per second with 50 connections: announcement, version, login;
 #  3. resident memory with every worker's engine loaded and used;
 #  4. time and character accuracy of 标准 (Tesseract) against 高精度 (PP-OCR) on
-#     screenshots of 40 known lines at 11-24 px and harder pictures (accuracy.py).
+#     screenshots of 40 known lines at 11-24 px and harder pictures (accuracy.py);
+#  5. the recognition functions (accuracy.py --set): table cells exact and the
+#     time of a 1280x720 table, codes read, digits, handwriting-like lines.
 # usage: server/bench/run_bench.sh [BUILD_DIR]   (a Release build; default build/server-release)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -62,5 +64,7 @@ python3 "$here/load.py" "$port" login --connections 50 --seconds 10
 echo "resident memory at the end: $(grep VmRSS /proc/$pid/status | awk '{print $2/1024 " MiB"}')"
 echo "== 标准 against 高精度 on screenshots of known text"
 (cd "$here" && python3 accuracy.py "$port" --pid "$pid")
+echo "== the recognition functions"
+for set in tables codes digits handwriting; do (cd "$here" && /usr/bin/python3 accuracy.py "$port" --set "$set"); done
 kill -TERM "$pid"; wait "$pid" || true; pid=""
 grep -c '通用文字识别_标准' "$work/server.log" | sed 's/^/recognitions logged: /'

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "link/frame.h"
+#include "tools/script_server/function_reply.h"
 #include "tools/script_server/script_text.h"
 
 namespace molan::script {
@@ -87,6 +88,18 @@ class Parser {
       if (!bytes) return fail("cannot read reply-file " + path);
       if (bytes->empty() || bytes->size() > kMaxPackSize) return fail("reply-file is empty or above the pack limit");
       a.bytes = std::move(*bytes);
+    } else if (directive == "reply-function") {
+      // reply-function <command> <content file>: the function's reply as molan-server writes it.
+      const size_t blank = arg.find(' ');
+      auto command = scenarioText(arg.substr(0, blank));
+      std::string path(blank == BytesView::npos ? BytesView() : arg.substr(blank + 1));
+      if (!path.empty() && path[0] != '/') path = baseDir_ + "/" + path;
+      auto content = path.empty() ? std::nullopt : readFile(path);
+      if (!command || !content) return fail("reply-function needs a command and a readable content file");
+      std::string why;
+      auto frame = functionReply(*command, *content, why);
+      if (!frame) return fail("reply-function: " + why);
+      a.bytes = std::move(*frame);
     } else if (directive == "delay") {
       auto ms = parseCount(arg);
       if (!ms) return fail("delay needs milliseconds");

@@ -95,6 +95,37 @@ TEST(Scenario, ReplyFileIsReadRelativeToTheScenario) {
   std::remove(dir);
 }
 
+TEST(Scenario, FunctionRepliesAreWrittenAsTheServerWritesThem) {
+  char dir[] = "/tmp/scenario-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::ofstream(std::string(dir) + "/table.json")
+      << R"({"lines": ["a b"], "tables": [{"rows": 1, "cols": 2, "cells": [{"row": 0, "col": 0, "words": "a"},)"
+      << R"( {"row": 0, "col": 1, "words": "b", "location": {"top": 1, "left": 2, "width": 3, "height": 4}}]}]})";
+  std::ofstream(std::string(dir) + "/codes.json") << R"({"lines": ["x"], "codes": [{"type": "QR_CODE", "text": "x"}]})";
+  std::ofstream(std::string(dir) + "/bad.json") << R"({"tables": [{"cols": 2}]})";
+  // Scenario files are UTF-8.
+  const auto u8text = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  const Scenario s =
+      parseOk(u8text(u8"rule T\nreply-function 表格文字识别_高精度 table.json\nrule C\nreply-function 二维码识别_标准 codes.json\n"), dir);
+  const Bytes table = s.ruleFor("T", 0)->front().bytes;
+  EXPECT_EQ(table.rfind(ReplyPrefix("表格文字识别_高精度返回"), 0), 0u) << table;
+  EXPECT_NE(table.find(R"("words_result": [{"words": "a b"}])"), Bytes::npos) << table;
+  EXPECT_NE(table.find(R"("tables_result": [{"rows": 1, "cols": 2, "location": {"top": 0, "left": 0, "width": 0, "height": 0}, )"
+                       R"("cells": [{"row": 0, "col": 0, "row_span": 1, "col_span": 1, "words": "a")"),
+            Bytes::npos)
+      << table;
+  EXPECT_NE(table.find(R"("words": "b", "location": {"top": 1, "left": 2, "width": 3, "height": 4}}]}])"), Bytes::npos);
+  const Bytes codes = s.ruleFor("C", 0)->front().bytes;
+  EXPECT_NE(codes.find(R"("codes_result":[{"type":"QR_CODE","text":"x","location":{"top":0)"), Bytes::npos) << codes;
+  std::string error;
+  EXPECT_FALSE(parseScenario(u8text(u8"rule T\nreply-function 通用文字识别_标准 table.json\n"), dir, error));
+  EXPECT_EQ(error, "line 2: reply-function: no recognition function is called so");
+  EXPECT_FALSE(parseScenario(u8text(u8"rule T\nreply-function 表格文字识别_高精度 bad.json\n"), dir, error));
+  EXPECT_EQ(error.rfind("line 2: reply-function: content: ", 0), 0u) << error;
+  EXPECT_FALSE(parseScenario(u8text(u8"rule T\nreply-function 表格文字识别_高精度 missing.json\n"), dir, error));
+  for (const char* name : {"/table.json", "/codes.json", "/bad.json", ""}) std::remove((std::string(dir) + name).c_str());
+}
+
 TEST(Scenario, ErrorsNameTheLine) {
   struct Case {
     const char* text;

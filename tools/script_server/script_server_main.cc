@@ -19,6 +19,11 @@
 //   reply <text>       sends one frame (the text) enciphered, as one pack
 //   reply-file <path>  sends the file's bytes (a plain frame) enciphered, as one
 //                      pack; a relative path is taken from the scenario's folder
+//   reply-function <command> <path>
+//                      sends the reply of a recognition function (表格文字识别_高精度,
+//                      二维码识别_标准, ...) holding the content the JSON file at
+//                      <path> describes, written as molan-server writes it
+//                      (format in function_reply.h)
 //   delay <ms>         waits before the next action (other connections go on)
 //   close              closes this connection (after what is already queued)
 //   garbage <n>        sends n pseudo-random bytes raw (no header, no cipher)

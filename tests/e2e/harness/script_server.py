@@ -68,6 +68,12 @@ class Scenario:
     def reply_file(self, path):
         return self._add("reply-file", Path(path).resolve())
 
+    def reply_function(self, command, content_path):
+        """The reply of a recognition function (表格文字识别_高精度, 二维码识别_标准,
+        数字识别_标准, 手写文字识别_高精度) as molan-server writes it, holding the
+        content described by the JSON file (tools/script_server/function_reply.h)."""
+        return self._add("reply-function", _escape(command), Path(content_path).resolve())
+
     def delay(self, ms: int):
         return self._add("delay", int(ms))
 
