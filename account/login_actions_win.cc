@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "account/login_reply.h"
-#include "account/login_state.h"
+#include "session/login_state.h"
 #include "account/login_window_parts_win.h"
 #include "account/machine_code_win.h"
 #include "account/remembered_text.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/user_config.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "session/user_config.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
 #include "link/server_link_win.h"

@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "account/login_state.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
-#include "app/window_thread_win.h"
+#include "session/login_state.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
+#include "base/window_thread_win.h"
 #include "info/feedback_request.h"
 #include "info/gbk_limit_win.h"
 #include "info/info_windows_win.h"

@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "account/login_state.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
+#include "session/login_state.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
 #include "info/info_windows_win.h"
 #include "info/text_view_win.h"
 #include "shell/dialog_frame_win.h"

@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/window_thread_win.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/window_thread_win.h"
 #include "info/info_windows_win.h"
 #include "info/notice_reply.h"
 #include "info/text_view_win.h"

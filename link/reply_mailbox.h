@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

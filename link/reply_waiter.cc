@@ -22,11 +22,14 @@ struct WaitDepth {
   WaitDepth& operator=(const WaitDepth&) = delete;
 };
 
+bool platformQuitting() { return gPlatform != nullptr && gPlatform->quitting(); }
+
 }  // namespace
 
 void ReplyWaiter::setPlatform(WaitPlatform* platform, uint32_t pollUnitMs) {
   gPlatform = platform;
   gPollUnitMs = pollUnitMs;
+  setQuittingCheck(&platformQuitting);
 }
 
 bool ReplyWaiter::wait(BytesView expected, int polls) {
@@ -70,6 +73,5 @@ void DelayWithEvents(WaitPlatform& platform, int ms) {
   }
 }
 
-bool programQuitting() { return gPlatform != nullptr && gPlatform->quitting(); }
 
 }  // namespace molan

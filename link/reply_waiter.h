@@ -6,7 +6,8 @@
 // 5000 polls bound the wait at about 80 s and 10000 at about 160 s.
 #include <cstdint>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "base/quitting.h"
 #include "link/reply_mailbox.h"
 
 namespace molan {
@@ -52,9 +53,5 @@ class ReplyWaiter {
 void DelayWithEvents(int ms);
 void DelayWithEvents(WaitPlatform& platform, int ms);
 
-// Whether a wait or pause has met the program's quit request. The program is
-// then ending: no sender reports a missing reply and no message box is shown
-// (app/message_box_win.h).
-bool programQuitting();
 
 }  // namespace molan

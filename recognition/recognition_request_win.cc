@@ -1,6 +1,6 @@
 // 识别: the request of one page and the wait for its reply.
-#include "account/login_state.h"
-#include "app/message_box_win.h"
+#include "session/login_state.h"
+#include "base/message_box_win.h"
 #include "link/link_log.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"

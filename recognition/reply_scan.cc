@@ -96,10 +96,10 @@ RecognitionReply scanRecognitionReply(RecognitionKind kind, BytesView frame) {
   if (hasStatus(frame, info.replyName, kBusyStatus)) {
     reply.status = ReplyStatus::Busy;
     reply.message = Bytes(kBusyMessage);
-  } else if (hasStatus(frame, info.replyName, "服务器异常", true)) {
+  } else if (hasStatus(frame, info.replyName, kServerFaultStatus, true)) {
     reply.status = ReplyStatus::ServerException;
     reply.message = statusField(frame, info.replyName);
-  } else if (hasStatus(frame, info.replyName, "余额不足")) {
+  } else if (hasStatus(frame, info.replyName, kBalanceTooLowStatus)) {
     reply.status = ReplyStatus::BalanceTooLow;
     reply.message = balanceTooLowMessage(kind);
   } else {

@@ -1,7 +1,7 @@
 // The four 通用文字识别 commands: payload decoding, the engine and accounting
 // run on the recognition pool, one engine per worker thread.
 #include "link/frame.h"
-#include "recognition/recognition_kind.h"
+#include "link/recognition_kinds.h"
 #include "server/payload_decode.h"
 #include "server/recognition_json.h"
 #include "server/services.h"

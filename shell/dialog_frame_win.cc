@@ -2,7 +2,7 @@
 // opening, closing. The window procedure is in dialog_frame_proc_win.cc.
 #include "shell/dialog_frame_win.h"
 
-#include "app/theme_win.h"
+#include "base/theme_win.h"
 #include "shell/dialog_frame_parts_win.h"
 #include "shell/panel_win.h"
 #include "shell/shadow_win.h"

@@ -28,7 +28,7 @@
 
 #include <span>
 
-#include "app/control_table_win.h"
+#include "base/control_table_win.h"
 
 namespace molan::shell {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/win_handles.h"
 #include "shell/buttons_win.h"
 #include "shell/hooks_win.h"
 #include "shell/main_window_names.h"
