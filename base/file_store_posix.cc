@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -9,10 +10,16 @@ namespace {
 
 class PosixFileStore : public FileStore {
  public:
-  std::optional<Bytes> readFile(BytesView path) override {
+  FileRead read(BytesView path) override {
     std::ifstream in{std::string(path), std::ios::binary};
-    if (!in) return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    if (!in) {
+      std::error_code error;
+      const bool there = std::filesystem::exists(std::string(path), error) || error;
+      return {there ? ReadOutcome::Unreadable : ReadOutcome::Missing, {}};
+    }
+    Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return {ReadOutcome::Unreadable, {}};
+    return {ReadOutcome::Read, std::move(bytes)};
   }
   bool replaceFile(BytesView path, BytesView bytes) override {
     const std::string target(path);

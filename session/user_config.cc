@@ -26,8 +26,11 @@ bool writeConfigValue(FileStore& store, BytesView path, BytesView key, BytesView
 
 bool writeConfigValues(FileStore& store, BytesView path, const std::vector<ConfigChange>& changes) {
   if (changes.empty()) return true;
-  const auto content = store.readFile(path);
-  Bytes updated = content ? *content : Bytes();
+  // A file that exists but could not be read is left alone: replacing it
+  // with what the changes alone make would lose every other key.
+  FileRead current = store.read(path);
+  if (current.outcome == ReadOutcome::Unreadable) return false;
+  Bytes updated = std::move(current.bytes);
   for (const ConfigChange& change : changes) {
     auto next = iniSet(updated, kUserConfigSection, change.key, change.value);
     if (!next) return false;

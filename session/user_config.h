@@ -20,7 +20,9 @@ void setUserConfigPath(Bytes path);
 
 // Reads and writes one key of section "用户配置" of the file at `path`. A write
 // replaces the file through a temporary file and reports failure; it never
-// leaves a value that would read back differently (see ini.h).
+// leaves a value that would read back differently (see ini.h). A missing file
+// is written anew; a file that exists but cannot be read (another program
+// holds it) is never replaced: the write fails and the file keeps every key.
 Bytes readConfigValue(BytesView path, BytesView key);
 bool writeConfigValue(BytesView path, BytesView key, BytesView value);
 Bytes readConfigValue(FileStore& store, BytesView path, BytesView key);

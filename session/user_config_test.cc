@@ -12,10 +12,11 @@ namespace {
 // A store whose writes can be made to fail.
 class FakeStore : public FileStore {
  public:
-  std::optional<Bytes> readFile(BytesView path) override {
+  FileRead read(BytesView path) override {
+    if (Bytes(path) == heldPath) return {ReadOutcome::Unreadable, {}};
     auto it = files.find(Bytes(path));
-    if (it == files.end()) return std::nullopt;
-    return it->second;
+    if (it == files.end()) return {ReadOutcome::Missing, {}};
+    return {ReadOutcome::Read, it->second};
   }
   bool replaceFile(BytesView path, BytesView bytes) override {
     ++replacements;
@@ -26,6 +27,7 @@ class FakeStore : public FileStore {
   std::map<Bytes, Bytes> files;
   bool failWrites = false;
   int replacements = 0;
+  Bytes heldPath;  // a file that exists but cannot be read
 };
 
 TEST(UserConfig, TemplateIsTheSixtyBytesOfAFreshFile) {
@@ -52,6 +54,24 @@ TEST(UserConfig, WriteFailureLeavesTheFileAndReportsIt) {
   EXPECT_FALSE(writeConfigValue(store, "c.ini", "记忆账户", "a\nb"));
   EXPECT_TRUE(writeConfigValue(store, "c.ini", "自动登录", "是"));
   EXPECT_TRUE(isYes(readConfigValue(store, "c.ini", "自动登录")));
+}
+
+TEST(UserConfig, AFileThatCannotBeReadIsNeverReplaced) {
+  FakeStore store;
+  const Bytes kept = "[用户配置]\r\n记住密码=是\r\n自动登录=是\r\n记忆账户=ab\r\n记忆密码=cd\r\n";
+  store.files["c.ini"] = kept;
+  store.heldPath = "c.ini";
+  EXPECT_FALSE(writeConfigValue(store, "c.ini", "自动登录", "否"));
+  EXPECT_FALSE(writeConfigValues(store, "c.ini", {{"记忆账户", "x"}, {"记忆密码", "y"}}));
+  EXPECT_EQ(store.replacements, 0);
+  EXPECT_EQ(store.files["c.ini"], kept);
+  // Readable again: the write keeps every other key.
+  store.heldPath.clear();
+  EXPECT_TRUE(writeConfigValue(store, "c.ini", "自动登录", "否"));
+  EXPECT_EQ(store.files["c.ini"], "[用户配置]\r\n记住密码=是\r\n自动登录=否\r\n记忆账户=ab\r\n记忆密码=cd\r\n");
+  // A missing file is written anew.
+  EXPECT_TRUE(writeConfigValue(store, "new.ini", "自动登录", "是"));
+  EXPECT_TRUE(isYes(readConfigValue(store, "new.ini", "自动登录")));
 }
 
 TEST(UserConfig, SeveralKeysAreWrittenInOneReplacementOrNotAtAll) {
