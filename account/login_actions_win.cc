@@ -112,10 +112,7 @@ void onOpened(HWND window) {
   if (isChecked(window, kIdAutoLogin)) SetTimer(window, kAutoLoginTimerId, kAutoLoginDelayMs, nullptr);
 }
 
-void performLogin(HWND window) {
-  // One login at a time per window: a second press while the first one waits
-  // for its reply is ignored.
-  if (GetPropW(window, kBusyProp)) return;
+void performLoginNow(HWND window) {
   const Bytes account = controlText(window, kIdAccount);
   const Bytes password = controlText(window, kIdPassword);
   if (account.empty()) {
@@ -123,7 +120,6 @@ void performLogin(HWND window) {
     return;
   }
   if (!ServerLink::send(buildLoginRequest(account, password, computeMachineCode()))) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kLoginReplyName, kLoginWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) {
@@ -134,6 +130,20 @@ void performLogin(HWND window) {
   replyMailbox().clear();
   if (!loginPassed()) return;
   finishLogin(window, account, password);
+}
+
+// One request at a time per window: a press while one waits for its reply,
+// or is queued behind another request's wait, is ignored. Asked for through
+// the reply waiter, it runs once any other request's wait has ended (when
+// the window is still open then).
+void performLogin(HWND window) {
+  if (GetPropW(window, kBusyProp)) return;
+  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window] {
+    if (!IsWindow(window)) return;
+    performLoginNow(window);
+    if (IsWindow(window)) RemovePropW(window, kBusyProp);
+  });
 }
 
 void onAutoLoginClicked(HWND window) {

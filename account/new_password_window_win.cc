@@ -71,15 +71,13 @@ void rememberNewPassword(BytesView password) {
   }
 }
 
-void performSetPassword(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
+void performSetPasswordNow(HWND window) {
   if (const auto refusal = newPasswordRefusal(markValid(window, kIdNewPasswordMark), markValid(window, kIdRepeatMark))) {
     win::showWarning(*refusal);
     return;
   }
   const Bytes password = win::windowTextGbk(control(window, kIdNewPassword));
   if (!ServerLink::send(buildNewPasswordRequest(recoveryAccount(), password))) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kNewPasswordReplyName, kRecoveryWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) {
@@ -92,6 +90,20 @@ void performSetPassword(HWND window) {
   // The password that was sent, whatever the box holds now.
   rememberNewPassword(password);
   if (IsWindow(window)) shell::closeDialog(window);
+}
+
+// One request at a time per window: a press while one waits for its reply,
+// or is queued behind another request's wait, is ignored. Asked for through
+// the reply waiter, it runs once any other request's wait has ended (when
+// the window is still open then).
+void performSetPassword(HWND window) {
+  if (GetPropW(window, kBusyProp)) return;
+  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window] {
+    if (!IsWindow(window)) return;
+    performSetPasswordNow(window);
+    if (IsWindow(window)) RemovePropW(window, kBusyProp);
+  });
 }
 
 void onCommand(HWND window, int id, int code) {

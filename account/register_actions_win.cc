@@ -115,9 +115,7 @@ void onAgreementClicked(HWND window) {
   if (gAgreementOpener) gAgreementOpener(GetWindow(window, GW_OWNER));
 }
 
-void performRegister(HWND window) {
-  // One registration at a time: a second press while the first waits is ignored.
-  if (GetPropW(window, kBusyProp)) return;
+void performRegisterNow(HWND window) {
   const bool agreed = SendMessageW(control(window, kIdAgreement), BM_GETCHECK, 0, 0) == BST_CHECKED;
   if (const auto refusal = registerRefusal(markValid(window, kIdAccountMark), markValid(window, kIdPasswordMark),
                                            markValid(window, kIdRepeatMark), agreed)) {
@@ -127,12 +125,25 @@ void performRegister(HWND window) {
   const Bytes request = buildRegisterRequest(text(window, kIdAccount), text(window, kIdPassword),
                                              text(window, kIdQuestion), text(window, kIdAnswer), computeMachineCode());
   if (!ServerLink::send(request)) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kRegisterReplyName, kRegisterWaitPolls);
   // A success reply may have closed the window during the wait.
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) win::showWarning("注册账号未响应");
   replyMailbox().clear();
+}
+
+// One request at a time per window: a press while one waits for its reply,
+// or is queued behind another request's wait, is ignored. Asked for through
+// the reply waiter, it runs once any other request's wait has ended (when
+// the window is still open then).
+void performRegister(HWND window) {
+  if (GetPropW(window, kBusyProp)) return;
+  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window] {
+    if (!IsWindow(window)) return;
+    performRegisterNow(window);
+    if (IsWindow(window)) RemovePropW(window, kBusyProp);
+  });
 }
 
 void onClosing(HWND window) {

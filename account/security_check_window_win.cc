@@ -56,8 +56,7 @@ void onCreated(HWND window) {
 }
 
 // 下一步: the account must not be empty; question and answer may be.
-void performCheck(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
+void performCheckNow(HWND window) {
   const Bytes account = text(window, kIdAccount);
   if (account.empty()) {
     win::showWarning("账号不能为空");
@@ -66,7 +65,6 @@ void performCheck(HWND window) {
   if (!ServerLink::send(buildSecurityCheckRequest(account, text(window, kIdQuestion), text(window, kIdAnswer)))) {
     return;
   }
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kSecurityCheckReplyName, kRecoveryWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) {
@@ -80,6 +78,20 @@ void performCheck(HWND window) {
   setRecoveryAccount(account);
   requestNewPassword();
   shell::closeDialog(window);
+}
+
+// One request at a time per window: a press while one waits for its reply,
+// or is queued behind another request's wait, is ignored. Asked for through
+// the reply waiter, it runs once any other request's wait has ended (when
+// the window is still open then).
+void performCheck(HWND window) {
+  if (GetPropW(window, kBusyProp)) return;
+  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window] {
+    if (!IsWindow(window)) return;
+    performCheckNow(window);
+    if (IsWindow(window)) RemovePropW(window, kBusyProp);
+  });
 }
 
 void onCommand(HWND window, int id, int) {

@@ -66,13 +66,13 @@ bool onMainWindowClose(HWND) {
 }
 
 void onStartupTick(HWND mainWindow) {
-  // The tick can arrive while a request started in the first second waits
-  // for its reply; the check would then wait inside that wait and take the
-  // one mailbox from it. It runs once that wait is over.
-  if (ReplyWaiter::waiting()) return;  // the timer fires again in a second
   KillTimer(mainWindow, kStartupTimerId);  // fires once
-  update::runUpdateCheck(mainWindow, update::kStartupTrigger);
-  if (isYes(readConfigValue(userConfigPath(), "自动登录"))) account::openLoginWindow(mainWindow);
+  // The tick can arrive while a request started in the first second waits
+  // for its reply: the start-up work then runs once that wait is over.
+  ReplyWaiter::request([mainWindow] {
+    update::runUpdateCheck(mainWindow, update::kStartupTrigger);
+    if (isYes(readConfigValue(userConfigPath(), "自动登录"))) account::openLoginWindow(mainWindow);
+  });
 }
 
 }  // namespace molan::app

@@ -18,9 +18,9 @@ void onMainWindowTimer(HWND mainWindow, UINT_PTR id);
 // Main window's WM_CLOSE: stops the link and deletes the library file.
 // Returns true: the window may close.
 bool onMainWindowClose(HWND mainWindow);
-// WM_TIMER with kStartupTimerId: stops the timer, runs the start-up work
-// (the update check, then the automatic login). While a reply wait runs, the
-// tick leaves the timer armed and does nothing.
+// WM_TIMER with kStartupTimerId: stops the timer and asks the reply waiter
+// for the start-up work (the update check, then the automatic login): at
+// once, or, while another request waits, once that wait has ended.
 void onStartupTick(HWND mainWindow);
 
 }  // namespace molan::app

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <memory>
+
 namespace molan::win {
 namespace {
 
 constexpr UINT kRunMessage = WM_APP + 0x4D4C;  // "ML"
+constexpr UINT kPostedMessage = kRunMessage + 1;  // owns its function
 constexpr wchar_t kClassName[] = L"MoLan.WindowThread";
 HWND gWindow = nullptr;
 DWORD gThreadId = 0;
@@ -13,6 +16,11 @@ DWORD gThreadId = 0;
 LRESULT CALLBACK windowThreadProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kRunMessage) {
     (*reinterpret_cast<const std::function<void()>*>(lp))();
+    return 0;
+  }
+  if (msg == kPostedMessage) {
+    const std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lp));
+    (*fn)();
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -40,6 +48,15 @@ void runOnWindowThread(const std::function<void()>& fn) {
     return;
   }
   SendMessageW(gWindow, kRunMessage, 0, reinterpret_cast<LPARAM>(&fn));
+}
+
+void postToWindowThread(std::function<void()> fn) {
+  if (!gWindow) {
+    fn();
+    return;
+  }
+  auto owned = std::make_unique<std::function<void()>>(std::move(fn));
+  if (PostMessageW(gWindow, kPostedMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
 }
 
 }  // namespace molan::win

@@ -13,5 +13,9 @@ bool onWindowThread();
 // window thread itself it runs at once. The window thread runs such calls
 // while it sits in its message loop or in a reply wait.
 void runOnWindowThread(const std::function<void()>& fn);
+// Queues `fn` for the window thread and returns at once: it runs when that
+// thread next handles its messages (its message loop, a reply wait, a modal
+// loop). Without the window thread's hidden window it runs at once.
+void postToWindowThread(std::function<void()> fn);
 
 }  // namespace molan::win

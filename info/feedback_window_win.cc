@@ -42,8 +42,7 @@ void onCreated(HWND window) {
 
 // Send feedback: login and length checks, the request, the bounded wait.
 // The window stays open with the message after every failure.
-void sendFeedback(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;  // one request at a time
+void sendFeedbackNow(HWND window) {
   const Bytes message = win::windowTextGbk(shell::dialogControl(window, kIdMessage));
   switch (checkFeedback(loginState().account, message)) {
     case FeedbackCheck::LoggedOut: win::showInfo(kFeedbackLoggedOutMessage); return;
@@ -51,11 +50,24 @@ void sendFeedback(HWND window) {
     case FeedbackCheck::Send: break;
   }
   if (!ServerLink::send(buildFeedbackRequest(message))) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kFeedbackReplyName, kFeedbackWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);  // the accepted reply may have closed it
   if (!answered) win::showWarning(kFeedbackNoReplyMessage);
   replyMailbox().clear();
+}
+
+// One request at a time per window: a press while one waits for its reply,
+// or is queued behind another request's wait, is ignored. Asked for through
+// the reply waiter, it runs once any other request's wait has ended (when
+// the window is still open then).
+void sendFeedback(HWND window) {
+  if (GetPropW(window, kBusyProp)) return;
+  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window] {
+    if (!IsWindow(window)) return;
+    sendFeedbackNow(window);
+    if (IsWindow(window)) RemovePropW(window, kBusyProp);
+  });
 }
 
 void onCommand(HWND window, int id, int) {

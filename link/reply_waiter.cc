@@ -1,6 +1,7 @@
 #include "link/reply_waiter.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace molan {
 namespace {
@@ -15,11 +16,45 @@ constexpr uint64_t kMaxSliceMs = 50;
 // Waits running now; waits run on the window thread alone.
 int gWaitDepth = 0;
 
-struct WaitDepth {
-  WaitDepth() { ++gWaitDepth; }
-  ~WaitDepth() { --gWaitDepth; }
+// Requests asked for while a wait ran, and whether a run of them is posted.
+// Window thread only.
+std::deque<std::function<void()>> gDeferred;
+bool gRunPosted = false;
+
+void runDeferred(WaitPlatform& platform);
+
+void postDeferred(WaitPlatform& platform) {
+  if (gRunPosted || gDeferred.empty()) return;
+  gRunPosted = true;
+  platform.runLater([&platform] { runDeferred(platform); });
+}
+
+// Runs the deferred requests in order while no wait runs; a request that
+// waits posts the rest again when its wait ends.
+void runDeferred(WaitPlatform& platform) {
+  gRunPosted = false;
+  while (!gDeferred.empty() && gWaitDepth == 0) {
+    if (platform.quitting()) {
+      gDeferred.clear();
+      return;
+    }
+    std::function<void()> next = std::move(gDeferred.front());
+    gDeferred.pop_front();
+    next();
+  }
+}
+
+class WaitDepth {
+ public:
+  explicit WaitDepth(WaitPlatform& platform) : platform_(platform) { ++gWaitDepth; }
+  ~WaitDepth() {
+    if (--gWaitDepth == 0) postDeferred(platform_);
+  }
   WaitDepth(const WaitDepth&) = delete;
   WaitDepth& operator=(const WaitDepth&) = delete;
+
+ private:
+  WaitPlatform& platform_;
 };
 
 bool platformQuitting() { return gPlatform != nullptr && gPlatform->quitting(); }
@@ -41,7 +76,7 @@ bool ReplyWaiter::wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t p
                        BytesView expected, int polls) {
   if (polls <= 0) return false;
   if (mailbox.holds(expected)) return true;
-  const WaitDepth depth;
+  const WaitDepth depth(platform);
   const uint64_t deadline = platform.nowMs() + static_cast<uint64_t>(polls) * pollUnitMs;
   while (true) {
     platform.processEvents();
@@ -56,6 +91,16 @@ bool ReplyWaiter::wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t p
 }
 
 bool ReplyWaiter::waiting() { return gWaitDepth > 0; }
+
+void ReplyWaiter::request(std::function<void()> exchange) {
+  if (gWaitDepth == 0) {
+    exchange();
+    return;
+  }
+  gDeferred.push_back(std::move(exchange));
+}
+
+size_t ReplyWaiter::deferredRequests() { return gDeferred.size(); }
 
 void DelayWithEvents(int ms) {
   if (gPlatform != nullptr) DelayWithEvents(*gPlatform, ms);

@@ -4,7 +4,9 @@
 // of spinning: it wakes when a window event arrives or the mailbox is written.
 // One poll stands for `pollUnitMs` of waiting (16 ms in the shipped build), so
 // 5000 polls bound the wait at about 80 s and 10000 at about 160 s.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "base/bytes.h"
 #include "base/quitting.h"
@@ -27,6 +29,9 @@ class WaitPlatform {
   // window was closed during a wait). The request stays queued for the
   // message loop that owns it; from then on processEvents runs nothing.
   virtual bool quitting() = 0;
+  // Runs `work` on the window thread once the code running now has returned
+  // to its message loop (the Win32 layer posts it to the window thread).
+  virtual void runLater(std::function<void()> work) = 0;
 };
 
 class ReplyWaiter {
@@ -43,9 +48,19 @@ class ReplyWaiter {
                    BytesView expected, int polls);
 
   // True while a wait runs on the window thread (also while window events are
-  // processed inside it). Work started by a timer checks it: a second wait
-  // nested in the first would take the one mailbox from it.
+  // processed inside it).
   static bool waiting();
+
+  // Every sender asks through here for its request: the send, the wait and
+  // what it does with the reply. It runs at once when no wait runs. Asked
+  // for while one runs (by a click, a menu item or a timer handled inside
+  // that wait), it runs once that wait has ended and its sender has returned
+  // to the message loop, in the order asked: a second wait nested in the
+  // first would take the one mailbox from it. Deferred requests are dropped
+  // when the program is quitting.
+  static void request(std::function<void()> exchange);
+  // How many requests wait for a wait to end (for tests).
+  static size_t deferredRequests();
 };
 
 // Processes window events for `ms` milliseconds (nothing when ms <= 0);

@@ -83,7 +83,10 @@ void UpdateCheck(HWND mainWindow) {
   downloadAndStart(mainWindow);
 }
 
-void onMenuUpdate(HWND mainWindow) { runUpdateCheck(mainWindow, kManualTrigger); }
+// Asked for while another request waits, the check runs once that wait has ended.
+void onMenuUpdate(HWND mainWindow) {
+  ReplyWaiter::request([mainWindow] { runUpdateCheck(mainWindow, kManualTrigger); });
+}
 
 }  // namespace
 
