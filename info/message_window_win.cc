@@ -16,21 +16,16 @@
 namespace molan::info {
 namespace {
 
-constexpr int kIdView = 200;
-
-constexpr std::array<win::ControlSpec, 1> kControls = {{
-    {L"超级编辑框_消息", WC_EDITW, kDialogTextViewStyle, 8, 56, 584, 336, L"", kIdView},
-}};
+constexpr auto kControls = textViewWindowControls(L"超级编辑框_消息");
 
 void onCreated(HWND window) {
-  const HWND view = shell::dialogControl(window, kIdView);
+  const HWND view = shell::dialogControl(window, kTextViewId);
   shell::AttachFrameBorder(view, win::theme::kFrameBorder);
   makeDialogTextView(view);
 }
 
 constexpr shell::DialogHandlers kHandlers{.created = onCreated};
-constexpr shell::DialogSpec kSpec{kMessageWindowClass, L"消息", 600, 400, shell::accountStrip(576), kControls, 0,
-                                  false};
+constexpr shell::DialogSpec kSpec = textViewWindowSpec(kMessageWindowClass, L"消息", kControls);
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 // information windows. All hooks are called on the window thread.
 #include <windows.h>
 
+#include <functional>
+
 namespace molan::shell {
 
 inline constexpr wchar_t kMainWindowClass[] = L"MoLan.MainWindow";
@@ -39,6 +41,10 @@ void setupMainWindowShell(HWND mainWindow);
 // or null while there is none. For code that runs without a window handle at
 // hand, such as reply handlers; callable from any thread.
 HWND findOwnMainWindow();
+// Runs `change` with this process's main window on the window thread and
+// returns when it has run; nothing when there is no main window. For reply
+// handlers on the network thread that change the main window.
+void changeOwnMainWindow(const std::function<void(HWND mainWindow)>& change);
 
 // Lets other modules handle clicks: the main window forwards WM_COMMAND from a
 // control it does not handle itself to these handlers (by design name of the

@@ -12,7 +12,6 @@
 #include "update/update_window_win.h"
 #include "session/version_identity_win.h"
 #include "base/win_handles.h"
-#include "base/window_thread_win.h"
 #include "link/reply_mailbox.h"
 #include "shell/main_window_win.h"
 
@@ -36,9 +35,7 @@ std::wstring clientFilePath(BytesView name) { return win::toWide(win::runFolder(
 
 // Foreground and top-most, then not top-most again; neither moved nor sized.
 void bringMainWindowToFront() {
-  win::runOnWindowThread([] {
-    const HWND main = shell::findOwnMainWindow();
-    if (!main) return;
+  shell::changeOwnMainWindow([](HWND main) {
     SetForegroundWindow(main);
     SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
