@@ -29,6 +29,20 @@ void postDeferred(WaitPlatform& platform) {
   platform.runLater([&platform] { runDeferred(platform); });
 }
 
+// At the end of the outermost wait or hold.
+void leaveDepth(WaitPlatform* platform) {
+  if (--gWaitDepth > 0) return;
+  if (platform) {
+    postDeferred(*platform);
+    return;
+  }
+  while (!gDeferred.empty() && gWaitDepth == 0) {  // no message loop to post to
+    std::function<void()> next = std::move(gDeferred.front());
+    gDeferred.pop_front();
+    next();
+  }
+}
+
 // Runs the deferred requests in order while no wait runs; a request that
 // waits posts the rest again when its wait ends.
 void runDeferred(WaitPlatform& platform) {
@@ -47,9 +61,7 @@ void runDeferred(WaitPlatform& platform) {
 class WaitDepth {
  public:
   explicit WaitDepth(WaitPlatform& platform) : platform_(platform) { ++gWaitDepth; }
-  ~WaitDepth() {
-    if (--gWaitDepth == 0) postDeferred(platform_);
-  }
+  ~WaitDepth() { leaveDepth(&platform_); }
   WaitDepth(const WaitDepth&) = delete;
   WaitDepth& operator=(const WaitDepth&) = delete;
 
@@ -101,6 +113,9 @@ void ReplyWaiter::request(std::function<void()> exchange) {
 }
 
 size_t ReplyWaiter::deferredRequests() { return gDeferred.size(); }
+
+ReplyWaiter::Hold::Hold() { ++gWaitDepth; }
+ReplyWaiter::Hold::~Hold() { leaveDepth(gPlatform); }
 
 void DelayWithEvents(int ms) {
   if (gPlatform != nullptr) DelayWithEvents(*gPlatform, ms);

@@ -47,8 +47,8 @@ class ReplyWaiter {
   static bool wait(ReplyMailbox& mailbox, WaitPlatform& platform, uint32_t pollUnitMs,
                    BytesView expected, int polls);
 
-  // True while a wait runs on the window thread (also while window events are
-  // processed inside it).
+  // True while a wait or a Hold runs on the window thread (also while window
+  // events are processed inside it).
   static bool waiting();
 
   // Every sender asks through here for its request: the send, the wait and
@@ -61,6 +61,18 @@ class ReplyWaiter {
   static void request(std::function<void()> exchange);
   // How many requests wait for a wait to end (for tests).
   static size_t deferredRequests();
+
+  // While a Hold lives, requests are deferred as during a wait. For modal
+  // loops the program does not own, such as a popup menu's: a timer handled
+  // inside one would otherwise run a reply wait there, and the wait's own
+  // message pump would take the input meant for the menu.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
 };
 
 // Processes window events for `ms` milliseconds (nothing when ms <= 0);

@@ -192,6 +192,25 @@ TEST(ReplyWaiter, DeferredRequestsAreDroppedWhenTheProgramIsQuitting) {
   EXPECT_EQ(ReplyWaiter::deferredRequests(), 0u);
 }
 
+// A timer inside a popup menu's loop asks for a request: it runs once the
+// menu has closed and the program is back in its message loop.
+TEST(ReplyWaiter, ARequestAskedForDuringAHoldRunsAfterIt) {
+  ReplyMailbox mailbox;
+  FakePlatform p;
+  ReplyWaiter::setPlatform(&p, 16);
+  std::vector<Bytes> log;
+  {
+    const ReplyWaiter::Hold menu;
+    EXPECT_TRUE(ReplyWaiter::waiting());
+    ReplyWaiter::request(exchange(p, mailbox, log, "取推送版本号", 100));
+    EXPECT_TRUE(log.empty());
+  }
+  EXPECT_TRUE(log.empty());
+  p.returnToMessageLoop();
+  EXPECT_EQ(log, (std::vector<Bytes>{"send 取推送版本号", "got 取推送版本号返回"}));
+  ReplyWaiter::setPlatform(nullptr, 16);
+}
+
 TEST(ReplyMailbox, WakeUpRunsOnEveryWrite) {
   ReplyMailbox mailbox;
   int wakes = 0;
