@@ -20,19 +20,17 @@ long hexQuad(BytesView text, size_t at) {
 bool isHighSurrogate(long u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(long u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// One character as GBK text; "?" where GBK has none.
+// One character as GBK text; "?" where GBK has none. GBK holds nothing past
+// U+FFFF: such a character is one "?" here, whatever the platform's converter
+// would make of its two UTF-16 halves.
 Bytes gbkOf(unsigned long codePoint) {
-  if (codePoint == 0) return "?";
+  if (codePoint == 0 || codePoint > 0xFFFF) return "?";
   if (codePoint < 0x80) return Bytes(1, static_cast<char>(codePoint));
   Bytes utf8;
   if (codePoint < 0x800) {
     utf8 += static_cast<char>(0xC0 | (codePoint >> 6));
-  } else if (codePoint < 0x10000) {
-    utf8 += static_cast<char>(0xE0 | (codePoint >> 12));
-    utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
   } else {
-    utf8 += static_cast<char>(0xF0 | (codePoint >> 18));
-    utf8 += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    utf8 += static_cast<char>(0xE0 | (codePoint >> 12));
     utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
   }
   utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));

@@ -1,3 +1,5 @@
+// The escape table, natively and under Wine: the characters of \uXXXX escapes
+// go through each platform's own converter to GBK.
 #include "recognition/json_text.h"
 
 #include <gtest/gtest.h>
