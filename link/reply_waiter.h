@@ -53,11 +53,11 @@ class ReplyWaiter {
 
   // Every sender asks through here for its request: the send, the wait and
   // what it does with the reply. It runs at once when no wait runs. Asked
-  // for while one runs (by a click, a menu item or a timer handled inside
-  // that wait), it runs once that wait has ended and its sender has returned
-  // to the message loop, in the order asked: a second wait nested in the
-  // first would take the one mailbox from it. Deferred requests are dropped
-  // when the program is quitting.
+  // for while one runs (by a click, a menu item or a timer handled by the
+  // wait's own event pass), it runs once that wait has ended and its sender
+  // has returned to the message loop, in the order asked: a second wait
+  // nested in the first would take the one mailbox from it. Deferred
+  // requests are dropped when the program is quitting.
   static void request(std::function<void()> exchange);
   // How many requests wait for a wait to end (for tests).
   static size_t deferredRequests();
@@ -72,6 +72,18 @@ class ReplyWaiter {
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+  };
+  // While a ModalLoop lives (a modal window's message loop, which may have
+  // been opened from inside a wait), requests asked for in it run at once:
+  // the wait it is nested in cannot end before the window closes. That wait
+  // still gets its reply: a wait counts its reply once set, even when a
+  // nested sender clears the mailbox before the wait looks again.
+  class ModalLoop {
+   public:
+    ModalLoop();
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
   };
 };
 

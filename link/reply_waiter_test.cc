@@ -211,6 +211,41 @@ TEST(ReplyWaiter, ARequestAskedForDuringAHoldRunsAfterIt) {
   ReplyWaiter::setPlatform(nullptr, 16);
 }
 
+// The user opens a modal window while the start-up check waits and logs in
+// from it: the login cannot wait for the check's wait to end (that wait is
+// below the window's loop on the stack), so it runs at once. Its reply
+// arrives after the check's, and its sender clears the mailbox: the check's
+// wait still counts its reply when it looks again.
+TEST(ReplyWaiter, ARequestInAModalLoopInsideAWaitRunsAtOnceAndBothGetTheirReplies) {
+  ReplyMailbox mailbox;
+  FakePlatform p;
+  std::vector<Bytes> log;
+  p.actions.emplace(1100, [&] {
+    const ReplyWaiter::ModalLoop loginWindow;
+    ReplyWaiter::request(exchange(p, mailbox, log, "登录", 600));
+  });
+  ReplyWaiter::request(exchange(p, mailbox, log, "取推送版本号", 400));
+  EXPECT_EQ(log, (std::vector<Bytes>{"send 取推送版本号", "send 登录", "got 登录返回", "got 取推送版本号返回"}));
+  EXPECT_EQ(ReplyWaiter::deferredRequests(), 0u);
+  EXPECT_TRUE(p.later.empty());
+}
+
+TEST(ReplyMailbox, ASetIsRememberedPastLaterSetsAndClears) {
+  ReplyMailbox mailbox;
+  const uint64_t start = mailbox.sets();
+  EXPECT_FALSE(mailbox.setSince(start, "取公告返回"));
+  mailbox.set("取公告返回");
+  mailbox.set("登录返回");
+  mailbox.clear();
+  EXPECT_TRUE(mailbox.setSince(start, "取公告返回"));
+  EXPECT_TRUE(mailbox.setSince(start, "登录返回"));
+  const uint64_t later = mailbox.sets();
+  EXPECT_FALSE(mailbox.setSince(later, "取公告返回"));  // only sets after the number count
+  for (size_t i = 0; i < ReplyMailbox::kRememberedSets; ++i) mailbox.set("反馈留言返回");
+  EXPECT_FALSE(mailbox.setSince(start, "取公告返回"));  // pushed out of what is kept
+  EXPECT_TRUE(mailbox.setSince(start, "反馈留言返回"));
+}
+
 TEST(ReplyMailbox, WakeUpRunsOnEveryWrite) {
   ReplyMailbox mailbox;
   int wakes = 0;

@@ -3,6 +3,7 @@
 #include "shell/dialog_frame_win.h"
 
 #include "base/theme_win.h"
+#include "link/reply_waiter.h"
 #include "shell/dialog_frame_parts_win.h"
 #include "shell/panel_win.h"
 #include "shell/shadow_win.h"
@@ -50,6 +51,10 @@ BOOL CALLBACK disableOne(HWND w, LPARAM lp) {
 }
 
 void runModalLoop(HWND window) {
+  // The window may have been opened from inside a reply wait: what is asked
+  // for in it runs at once rather than after that wait, which cannot end
+  // before the window has closed.
+  const ReplyWaiter::ModalLoop modal;
   MSG msg;
   while (IsWindow(window)) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
