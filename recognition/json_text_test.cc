@@ -28,7 +28,7 @@ const EscapeCase kCases[] = {
     {"high surrogate before a non-surrogate escape", R"(\ud83d\u0041)", "?A"},
     {"lone low surrogate", R"(\ude00)", "?"},
     {"U+0000", R"(a\u0000b)", "a?b"},
-    {"character outside GBK", R"(\u00a5)", "?"},
+    {"character outside GBK", R"(\u0e01)", "?"},  // Thai ko kai
     {"unknown escape kept", R"(\x41\q)", R"(\x41\q)"},
     {"short \\u kept", R"(\u12)", R"(\u12)"},
     {"\\u with a non-hex digit kept", R"(\u12g4)", R"(\u12g4)"},
