@@ -132,19 +132,8 @@ void performLoginNow(HWND window) {
   finishLogin(window, account, password);
 }
 
-// One request at a time per window: a press while one waits for its reply,
-// or is queued behind another request's wait, is ignored. Asked for through
-// the reply waiter, it runs once any other request's wait has ended (when
-// the window is still open then).
-void performLogin(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
-  ReplyWaiter::request([window] {
-    if (!IsWindow(window)) return;
-    performLoginNow(window);
-    if (IsWindow(window)) RemovePropW(window, kBusyProp);
-  });
-}
+// One at a time per window, after any other request's wait.
+void performLogin(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performLoginNow); }
 
 void onAutoLoginClicked(HWND window) {
   ClickSettings settings;

@@ -92,19 +92,8 @@ void performSetPasswordNow(HWND window) {
   if (IsWindow(window)) shell::closeDialog(window);
 }
 
-// One request at a time per window: a press while one waits for its reply,
-// or is queued behind another request's wait, is ignored. Asked for through
-// the reply waiter, it runs once any other request's wait has ended (when
-// the window is still open then).
-void performSetPassword(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
-  ReplyWaiter::request([window] {
-    if (!IsWindow(window)) return;
-    performSetPasswordNow(window);
-    if (IsWindow(window)) RemovePropW(window, kBusyProp);
-  });
-}
+// One at a time per window, after any other request's wait.
+void performSetPassword(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performSetPasswordNow); }
 
 void onCommand(HWND window, int id, int code) {
   const HWND hint = control(window, kIdHint);

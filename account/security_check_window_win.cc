@@ -80,19 +80,8 @@ void performCheckNow(HWND window) {
   shell::closeDialog(window);
 }
 
-// One request at a time per window: a press while one waits for its reply,
-// or is queued behind another request's wait, is ignored. Asked for through
-// the reply waiter, it runs once any other request's wait has ended (when
-// the window is still open then).
-void performCheck(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
-  ReplyWaiter::request([window] {
-    if (!IsWindow(window)) return;
-    performCheckNow(window);
-    if (IsWindow(window)) RemovePropW(window, kBusyProp);
-  });
-}
+// One at a time per window, after any other request's wait.
+void performCheck(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performCheckNow); }
 
 void onCommand(HWND window, int id, int) {
   if (id == kIdSubmit) performCheck(window);

@@ -24,49 +24,39 @@ set(MOLAN_FLOORS
   "6 info molan_info info/notice_reply.h"
   "6 update molan_update update/update_reply.h"
   "7 app - app/startup_win.h")
-# Users of the protocol that stand beside the client: they may reach floor 3.
+# Users of the protocol that stand beside the client: they may reach floor 3
+# (as if they stood on it), no client floor above.
 set(MOLAN_PROTOCOL_USERS
-  "server molan_server_core server/request.h"
-  "tools/script_server molan_script_scenario tools/script_server/scenario.h")
+  "3 server molan_server_core server/request.h"
+  "3 tools/script_server molan_script_scenario tools/script_server/scenario.h")
+
+# Appends to `cases_var` the check of one library standing on `floor`: its
+# own header must compile, every header of a floor above and of a sibling
+# feature must not be found.
+function(molan_layer_case_of entry cases_var)
+  string(REPLACE " " ";" e "${entry}")
+  list(GET e 0 floor)
+  list(GET e 2 lib)
+  list(GET e 3 own)
+  if(NOT TARGET ${lib})
+    return()
+  endif()
+  set(forbidden "")
+  foreach(other IN LISTS MOLAN_FLOORS)
+    string(REPLACE " " ";" o "${other}")
+    list(GET o 0 other_floor)
+    list(GET o 3 header)
+    if(other_floor GREATER floor OR (other_floor EQUAL floor AND floor EQUAL 6 AND NOT header STREQUAL own))
+      list(APPEND forbidden ${header})
+    endif()
+  endforeach()
+  set(${cases_var} "${${cases_var}}molan_layer_case(\"${lib}\" \"$<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>\" \"${own}\" \"${forbidden}\")\n" PARENT_SCOPE)
+endfunction()
 
 function(molan_add_layer_check)
   set(cases "")
-  foreach(entry IN LISTS MOLAN_FLOORS)
-    string(REPLACE " " ";" e "${entry}")
-    list(GET e 0 floor)
-    list(GET e 2 lib)
-    list(GET e 3 own)
-    if(lib STREQUAL "-")
-      continue()
-    endif()
-    set(forbidden "")
-    foreach(other IN LISTS MOLAN_FLOORS)
-      string(REPLACE " " ";" o "${other}")
-      list(GET o 0 other_floor)
-      list(GET o 3 header)
-      if(other_floor GREATER floor OR (other_floor EQUAL floor AND floor EQUAL 6 AND NOT header STREQUAL own))
-        list(APPEND forbidden ${header})
-      endif()
-    endforeach()
-    string(APPEND cases "molan_layer_case(\"${lib}\" \"$<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>\" \"${own}\" \"${forbidden}\")\n")
-  endforeach()
-  foreach(entry IN LISTS MOLAN_PROTOCOL_USERS)
-    string(REPLACE " " ";" e "${entry}")
-    list(GET e 1 lib)
-    list(GET e 2 own)
-    if(NOT TARGET ${lib})
-      continue()
-    endif()
-    set(forbidden "")
-    foreach(other IN LISTS MOLAN_FLOORS)
-      string(REPLACE " " ";" o "${other}")
-      list(GET o 0 other_floor)
-      list(GET o 3 header)
-      if(other_floor GREATER 3)
-        list(APPEND forbidden ${header})
-      endif()
-    endforeach()
-    string(APPEND cases "molan_layer_case(\"${lib}\" \"$<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>\" \"${own}\" \"${forbidden}\")\n")
+  foreach(entry IN LISTS MOLAN_FLOORS MOLAN_PROTOCOL_USERS)
+    molan_layer_case_of("${entry}" cases)
   endforeach()
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/layer_cases.cmake CONTENT "${cases}")
   add_test(NAME molan_layers

@@ -56,19 +56,8 @@ void sendFeedbackNow(HWND window) {
   replyMailbox().clear();
 }
 
-// One request at a time per window: a press while one waits for its reply,
-// or is queued behind another request's wait, is ignored. Asked for through
-// the reply waiter, it runs once any other request's wait has ended (when
-// the window is still open then).
-void sendFeedback(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
-  ReplyWaiter::request([window] {
-    if (!IsWindow(window)) return;
-    sendFeedbackNow(window);
-    if (IsWindow(window)) RemovePropW(window, kBusyProp);
-  });
-}
+// One at a time per window, after any other request's wait.
+void sendFeedback(HWND window) { shell::requestOncePerWindow(window, kBusyProp, sendFeedbackNow); }
 
 void onCommand(HWND window, int id, int) {
   if (id == IDOK) sendFeedback(window);

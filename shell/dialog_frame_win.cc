@@ -123,6 +123,16 @@ void requestCloseDialog(HWND window) {
 
 bool isDialog(HWND window) { return window && frame::stateOf(window); }
 
+void requestOncePerWindow(HWND window, const wchar_t* busyProp, void (*exchange)(HWND window)) {
+  if (GetPropW(window, busyProp)) return;
+  SetPropW(window, busyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window, busyProp, exchange] {
+    if (!IsWindow(window)) return;
+    exchange(window);
+    if (IsWindow(window)) RemovePropW(window, busyProp);
+  });
+}
+
 bool routeDialogMessage(MSG& msg) {
   if (!msg.hwnd) return false;
   const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
