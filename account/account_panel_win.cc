@@ -11,11 +11,11 @@
 #include <optional>
 
 #include "account/account_panel_logic.h"
-#include "account/login_state.h"
+#include "session/login_state.h"
 #include "account/recovery_windows_win.h"
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/buttons_win.h"
 #include "shell/dialog_frame_win.h"
 #include "shell/main_window_controls_win.h"

@@ -1,8 +1,8 @@
 #include "account/credential_boxes_win.h"
 
 #include "account/validity_mark_win.h"
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
 
 namespace molan::account {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "account/login_window_wintest_support.h"
 #include "account/validity_mark_win.h"
-#include "app/control_names_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/win_handles.h"
 
 namespace molan::account {
 namespace {

@@ -4,7 +4,7 @@
 // counts of GBK text, so a Chinese character counts 2. Also the decisions the
 // account windows' box handlers take, kept free of any window so that the
 // registration and new-password windows only bind them.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "account/login_reply.h"
-#include "account/login_state.h"
+#include "session/login_state.h"
 #include "account/login_window_parts_win.h"
 #include "account/machine_code_win.h"
 #include "account/remembered_text.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/user_config.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "session/user_config.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
 #include "link/server_link_win.h"
@@ -112,10 +112,7 @@ void onOpened(HWND window) {
   if (isChecked(window, kIdAutoLogin)) SetTimer(window, kAutoLoginTimerId, kAutoLoginDelayMs, nullptr);
 }
 
-void performLogin(HWND window) {
-  // One login at a time per window: a second press while the first one waits
-  // for its reply is ignored.
-  if (GetPropW(window, kBusyProp)) return;
+void performLoginNow(HWND window) {
   const Bytes account = controlText(window, kIdAccount);
   const Bytes password = controlText(window, kIdPassword);
   if (account.empty()) {
@@ -123,7 +120,6 @@ void performLogin(HWND window) {
     return;
   }
   if (!ServerLink::send(buildLoginRequest(account, password, computeMachineCode()))) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kLoginReplyName, kLoginWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) {
@@ -135,6 +131,9 @@ void performLogin(HWND window) {
   if (!loginPassed()) return;
   finishLogin(window, account, password);
 }
+
+// One at a time per window, after any other request's wait.
+void performLogin(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performLoginNow); }
 
 void onAutoLoginClicked(HWND window) {
   ClickSettings settings;

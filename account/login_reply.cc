@@ -27,10 +27,10 @@ LoginStatus loginStatusOf(BytesView reply) {
   };
   static constexpr Entry kStatuses[] = {
       {kBusyStatus, LoginStatus::Busy},
-      {"账号不存在", LoginStatus::NoAccount},
-      {"密码错误", LoginStatus::WrongPassword},
-      {"账号已被登录", LoginStatus::AlreadyLoggedIn},
-      {"账号密码正确", LoginStatus::Passed},
+      {kNoAccountStatus, LoginStatus::NoAccount},
+      {kWrongPasswordStatus, LoginStatus::WrongPassword},
+      {kAlreadyLoggedInStatus, LoginStatus::AlreadyLoggedIn},
+      {kLoginPassedStatus, LoginStatus::Passed},
   };
   for (const Entry& e : kStatuses) {
     if (hasStatus(reply, kLoginReplyName, e.status)) return e.value;

@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "account/status_message.h"
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "link/protocol.h"
 
 namespace molan {
 
-inline constexpr BytesView kLoginCommand = "登录";
-inline constexpr BytesView kLoginReplyName = "登录返回";
 inline constexpr int kLoginWaitPolls = 5000;
 
 // "青柯<||||>墨澜<||||>登录<||||>" + account, password and machine code, each

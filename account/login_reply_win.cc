@@ -6,13 +6,12 @@
 #include "account/account_box_layout.h"
 #include "account/account_panel_win.h"
 #include "account/login_reply.h"
-#include "account/login_state.h"
+#include "session/login_state.h"
 #include "account/login_window_win.h"
 #include "account/recovery_windows_win.h"
 #include "account/register_window_win.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/window_thread_win.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
 #include "link/reply_dispatch.h"
 #include "link/reply_mailbox.h"
 #include "shell/main_window_win.h"
@@ -65,9 +64,7 @@ void onLoginReply(const Bytes& reply) {
   setLoginPassed(status == LoginStatus::Passed);
   if (status == LoginStatus::Passed) {
     const LoginGrant grant = loginGrantOf(reply);
-    win::runOnWindowThread([&grant] {
-      if (const HWND main = shell::findOwnMainWindow()) showAccountInTitleBar(main, grant);
-    });
+    shell::changeOwnMainWindow([&grant](HWND main) { showAccountInTitleBar(main, grant); });
     setLoginState({grant.account, grant.balance});
   }
   replyMailbox().set(kLoginReplyName);

@@ -7,12 +7,12 @@
 
 #include <thread>
 
-#include "account/login_state.h"
+#include "session/login_state.h"
 #include "account/login_window_win.h"
 #include "account/login_window_wintest_support.h"
-#include "app/control_names_win.h"
-#include "app/control_table_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/control_table_win.h"
+#include "base/theme_win.h"
 #include "link/frame.h"
 #include "link/reply_dispatch.h"
 #include "link/reply_mailbox.h"

@@ -3,7 +3,7 @@
 // state, and the handlers the window procedure dispatches to.
 #include <windows.h>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::account::login {
 

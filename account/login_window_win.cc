@@ -7,8 +7,8 @@
 #include <array>
 
 #include "account/login_window_parts_win.h"
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/dialog_frame_win.h"
 
 namespace molan::account {

@@ -7,11 +7,11 @@
 
 #include "account/login_window_win.h"
 #include "account/remembered_text.h"
-#include "app/control_names_win.h"
-#include "app/gbk_win.h"
-#include "app/user_config.h"
-#include "app/win_handles.h"
-#include "app/window_thread_win.h"
+#include "base/control_names_win.h"
+#include "base/gbk_win.h"
+#include "session/user_config.h"
+#include "base/win_handles.h"
+#include "base/window_thread_win.h"
 #include "link/build_settings.h"
 #include "link/link_cipher.h"
 

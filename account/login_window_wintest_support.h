@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_catcher_wintest.h"
-#include "app/win_handles.h"
-#include "link/bytes.h"
+#include "base/message_box_catcher_wintest.h"
+#include "base/win_handles.h"
+#include "base/bytes.h"
 
 namespace molan::account::testing {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

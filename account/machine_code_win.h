@@ -2,7 +2,7 @@
 // The Win32 inputs of MachineCode: the processor identifier from CPUID, the
 // first network adapter's hardware address and the MD5 digest through the
 // CryptoAPI. None of them ever shows a message.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::account {
 

@@ -12,11 +12,11 @@
 #include "account/recovery_windows_win.h"
 #include "account/remembered_text.h"
 #include "account/validity_mark_win.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
-#include "app/user_config.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
+#include "session/user_config.h"
+#include "base/win_handles.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
 #include "link/server_link_win.h"
@@ -71,15 +71,13 @@ void rememberNewPassword(BytesView password) {
   }
 }
 
-void performSetPassword(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
+void performSetPasswordNow(HWND window) {
   if (const auto refusal = newPasswordRefusal(markValid(window, kIdNewPasswordMark), markValid(window, kIdRepeatMark))) {
     win::showWarning(*refusal);
     return;
   }
   const Bytes password = win::windowTextGbk(control(window, kIdNewPassword));
   if (!ServerLink::send(buildNewPasswordRequest(recoveryAccount(), password))) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kNewPasswordReplyName, kRecoveryWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) {
@@ -93,6 +91,9 @@ void performSetPassword(HWND window) {
   rememberNewPassword(password);
   if (IsWindow(window)) shell::closeDialog(window);
 }
+
+// One at a time per window, after any other request's wait.
+void performSetPassword(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performSetPasswordNow); }
 
 void onCommand(HWND window, int id, int code) {
   const HWND hint = control(window, kIdHint);

@@ -15,17 +15,17 @@ struct Row {
 // Both tables in the order their statuses are tested.
 const Row<SecurityCheckStatus> kCheckRows[] = {
     {kBusyStatus, SecurityCheckStatus::Busy, kBusyMessage},
-    {"账号不存在", SecurityCheckStatus::NoAccount, warningMessage("账号不存在")},
-    {"安全问题错误", SecurityCheckStatus::WrongQuestion, warningMessage("安全问题错误")},
-    {"安全答案错误", SecurityCheckStatus::WrongAnswer, warningMessage("安全答案错误")},
-    {"账号安全问答验证通过", SecurityCheckStatus::Passed, std::nullopt},
+    {kNoAccountStatus, SecurityCheckStatus::NoAccount, warningMessage("账号不存在")},
+    {kWrongQuestionStatus, SecurityCheckStatus::WrongQuestion, warningMessage("安全问题错误")},
+    {kWrongAnswerStatus, SecurityCheckStatus::WrongAnswer, warningMessage("安全答案错误")},
+    {kSecurityCheckPassedStatus, SecurityCheckStatus::Passed, std::nullopt},
 };
 
 const Row<NewPasswordStatus> kNewPasswordRows[] = {
     {kBusyStatus, NewPasswordStatus::Busy, kBusyMessage},
-    {"账号不存在", NewPasswordStatus::NoAccount, warningMessage("账号不存在")},
-    {"设置新密码失败", NewPasswordStatus::Refused, warningMessage("设置新密码失败")},
-    {"设置新密码成功", NewPasswordStatus::Set, informationMessage("设置新密码成功")},
+    {kNoAccountStatus, NewPasswordStatus::NoAccount, warningMessage("账号不存在")},
+    {kNewPasswordFailedStatus, NewPasswordStatus::Refused, warningMessage("设置新密码失败")},
+    {kNewPasswordSetStatus, NewPasswordStatus::Set, informationMessage("设置新密码成功")},
 };
 
 template <typename Status, size_t N>

@@ -4,14 +4,11 @@
 #include <optional>
 
 #include "account/status_message.h"
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "link/protocol.h"
 
 namespace molan {
 
-inline constexpr BytesView kSecurityCheckCommand = "安全验证";
-inline constexpr BytesView kSecurityCheckReplyName = "安全验证返回";
-inline constexpr BytesView kNewPasswordCommand = "设置新密码";
-inline constexpr BytesView kNewPasswordReplyName = "设置新密码返回";
 inline constexpr int kRecoveryWaitPolls = 5000;
 
 // "青柯<||||>墨澜<||||>安全验证<||||>" + account, question and answer, each

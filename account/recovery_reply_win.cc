@@ -3,7 +3,7 @@
 #include "account/recovery_reply.h"
 #include "account/recovery_state.h"
 #include "account/recovery_windows_win.h"
-#include "app/message_box_win.h"
+#include "base/message_box_win.h"
 #include "link/reply_dispatch.h"
 #include "link/reply_mailbox.h"
 

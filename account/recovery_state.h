@@ -4,7 +4,7 @@
 // they set the mailbox and read by the window thread after its wait;
 // RecoveryAccount is written and read on the window thread only, but kept
 // under the same lock so that nothing depends on that.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

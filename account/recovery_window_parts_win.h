@@ -3,7 +3,7 @@
 // hand-over from the security check to the new-password window.
 #include <windows.h>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::account::recovery {
 

@@ -6,9 +6,9 @@
 #include "account/register_window_parts_win.h"
 #include "account/register_window_win.h"
 #include "account/validity_mark_win.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/window_thread_win.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/window_thread_win.h"
 #include "link/reply_dispatch.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
@@ -115,9 +115,7 @@ void onAgreementClicked(HWND window) {
   if (gAgreementOpener) gAgreementOpener(GetWindow(window, GW_OWNER));
 }
 
-void performRegister(HWND window) {
-  // One registration at a time: a second press while the first waits is ignored.
-  if (GetPropW(window, kBusyProp)) return;
+void performRegisterNow(HWND window) {
   const bool agreed = SendMessageW(control(window, kIdAgreement), BM_GETCHECK, 0, 0) == BST_CHECKED;
   if (const auto refusal = registerRefusal(markValid(window, kIdAccountMark), markValid(window, kIdPasswordMark),
                                            markValid(window, kIdRepeatMark), agreed)) {
@@ -127,13 +125,15 @@ void performRegister(HWND window) {
   const Bytes request = buildRegisterRequest(text(window, kIdAccount), text(window, kIdPassword),
                                              text(window, kIdQuestion), text(window, kIdAnswer), computeMachineCode());
   if (!ServerLink::send(request)) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kRegisterReplyName, kRegisterWaitPolls);
   // A success reply may have closed the window during the wait.
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) win::showWarning("注册账号未响应");
   replyMailbox().clear();
 }
+
+// One at a time per window, after any other request's wait.
+void performRegister(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performRegisterNow); }
 
 void onClosing(HWND window) {
   RemovePropW(window, kBusyProp);

@@ -28,12 +28,12 @@ struct Row {
 // The statuses in the order they are tested.
 constexpr Row kRows[] = {
     {kBusyStatus, RegisterStatus::Busy, kBusyMessage},
-    {"账号已被使用", RegisterStatus::AccountTaken, warningMessage("账号已被使用")},
-    {"信息不匹配", RegisterStatus::Mismatch, warningMessage("信息不匹配，账号注册失败")},
-    {"暂停注册", RegisterStatus::Paused, warningMessage("暂停注册，账号注册失败")},
-    {"注册数量超出限制", RegisterStatus::LimitReached, warningMessage("注册数量超出限制，账号注册失败")},
-    {"账号注册失败", RegisterStatus::Failed, warningMessage("账号注册失败")},
-    {"账号注册成功", RegisterStatus::Registered, informationMessage("账号注册成功")},
+    {kAccountTakenStatus, RegisterStatus::AccountTaken, warningMessage("账号已被使用")},
+    {kRegisterMismatchStatus, RegisterStatus::Mismatch, warningMessage("信息不匹配，账号注册失败")},
+    {kRegisterPausedStatus, RegisterStatus::Paused, warningMessage("暂停注册，账号注册失败")},
+    {kRegisterLimitStatus, RegisterStatus::LimitReached, warningMessage("注册数量超出限制，账号注册失败")},
+    {kRegisterFailedStatus, RegisterStatus::Failed, warningMessage("账号注册失败")},
+    {kRegisteredStatus, RegisterStatus::Registered, informationMessage("账号注册成功")},
 };
 
 }  // namespace

@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "account/status_message.h"
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "link/protocol.h"
 
 namespace molan {
 
-inline constexpr BytesView kRegisterCommand = "注册账号";
-inline constexpr BytesView kRegisterReplyName = "注册账号返回";
 inline constexpr int kRegisterWaitPolls = 5000;
 
 // "青柯<||||>墨澜<||||>注册账号<||||>" + account, password, security question,

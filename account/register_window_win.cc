@@ -9,8 +9,8 @@
 #include "account/credential_boxes_win.h"
 #include "account/register_window_parts_win.h"
 #include "account/validity_mark_win.h"
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/dialog_frame_win.h"
 
 namespace molan::account {

@@ -12,8 +12,8 @@
 // cipher makes of a zero byte, so no raw value of a non-empty text can begin
 // with it: a raw reading of such a value would have been empty text anyway.
 // Blanks and quotes at the ends of a value are the INI layer's to keep
-// (app/ini.h quotes such values), so a sealed value always reads back exactly.
-#include "link/bytes.h"
+// (base/ini.h quotes such values), so a sealed value always reads back exactly.
+#include "base/bytes.h"
 
 namespace molan {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <random>
 
-#include "app/user_config.h"
+#include "session/user_config.h"
 #include "link/link_cipher.h"
 
 namespace molan {

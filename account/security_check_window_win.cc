@@ -10,10 +10,10 @@
 #include "account/recovery_state.h"
 #include "account/recovery_window_parts_win.h"
 #include "account/recovery_windows_win.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
 #include "link/server_link_win.h"
@@ -56,8 +56,7 @@ void onCreated(HWND window) {
 }
 
 // 下一步: the account must not be empty; question and answer may be.
-void performCheck(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;
+void performCheckNow(HWND window) {
   const Bytes account = text(window, kIdAccount);
   if (account.empty()) {
     win::showWarning("账号不能为空");
@@ -66,7 +65,6 @@ void performCheck(HWND window) {
   if (!ServerLink::send(buildSecurityCheckRequest(account, text(window, kIdQuestion), text(window, kIdAnswer)))) {
     return;
   }
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kSecurityCheckReplyName, kRecoveryWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);
   if (!answered) {
@@ -81,6 +79,9 @@ void performCheck(HWND window) {
   requestNewPassword();
   shell::closeDialog(window);
 }
+
+// One at a time per window, after any other request's wait.
+void performCheck(HWND window) { shell::requestOncePerWindow(window, kBusyProp, performCheckNow); }
 
 void onCommand(HWND window, int id, int) {
   if (id == kIdSubmit) performCheck(window);

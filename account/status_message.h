@@ -2,7 +2,7 @@
 // The message box a reply status shows: its text, title and icon. The account
 // replies (login, registration, security check, new password) each map their
 // statuses to one of these or to none.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

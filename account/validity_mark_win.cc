@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 
 namespace molan::account {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "account/login_window_win.h"
 #include "account/register_window_win.h"
-#include "app/update_check_win.h"
-#include "app/window_thread_win.h"
+#include "app/startup_win.h"
+#include "base/window_thread_win.h"
 #include "info/agreement_window_win.h"
 #include "info/info_windows_win.h"
 #include "link/build_settings.h"
@@ -15,6 +15,7 @@
 #include "recognition/recognition_win.h"
 #include "shell/dialog_frame_win.h"
 #include "shell/main_window_win.h"
+#include "update/update_check_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
@@ -30,11 +31,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   molan::account::registerAccounts();
   molan::recognition::registerRecognition();
   molan::info::registerInformation();
-  molan::app::registerUpdate();
+  molan::update::registerUpdate();
   // RegisterWindow's agreement check box opens the user agreement.
   molan::account::setAgreementOpener(molan::info::openAgreementWindow);
 
-  HWND mainWindow = molan::shell::createMainWindow(instance, showCommand);
+  const molan::shell::MainWindowLifecycle lifecycle{.created = molan::app::onMainWindowCreate,
+                                                    .timer = molan::app::onMainWindowTimer,
+                                                    .closing = molan::app::onMainWindowClose};
+  HWND mainWindow = molan::shell::createMainWindow(instance, showCommand, lifecycle);
   if (!mainWindow) return 0;
   // Dropped files and Ctrl+V on the pages need the pages' controls to exist.
   molan::recognition::attachRecognitionPages(mainWindow);

@@ -1,14 +1,15 @@
 #include "app/startup_win.h"
 
 #include "account/login_window_win.h"
-#include "app/folders_win.h"
-#include "app/gbk_win.h"
-#include "app/update_check_win.h"
-#include "app/user_config.h"
-#include "app/version_identity_win.h"
+#include "app/network_library_win.h"
+#include "base/folders_win.h"
+#include "base/gbk_win.h"
 #include "link/reply_waiter.h"
 #include "link/server_link_win.h"
+#include "session/user_config.h"
 #include "shell/main_window_win.h"
+#include "update/old_copies_win.h"
+#include "update/update_check_win.h"
 
 namespace molan::app {
 namespace {
@@ -20,23 +21,23 @@ Bytes& logFolderPath() {
 }
 
 void makeSettingsChain() {
-  const Bytes root = appDataFolder() + "墨澜";
+  const Bytes root = win::appDataFolder() + "墨澜";
   const Bytes data = root + "\\墨澜客户端";
   const Bytes settings = data + "\\配置";
-  ensureFolder(root, "19247622");
-  ensureFolder(data, "69413432");
-  ensureFolder(settings, "19409036");
+  win::ensureFolder(root, "19247622");
+  win::ensureFolder(data, "69413432");
+  win::ensureFolder(settings, "19409036");
   const Bytes config = settings + "\\配置.ini";
-  ensureFile(config, "77071359", kUserConfigTemplate);
+  win::ensureFile(config, "77071359", kUserConfigTemplate);
   setUserConfigPath(config);
 }
 
 void makeLogChain() {
-  const Bytes root = appDataFolder() + "墨澜";
+  const Bytes root = win::appDataFolder() + "墨澜";
   const Bytes data = root + "\\墨澜客户端";
-  ensureFolder(root, "94821781");
-  ensureFolder(data, "95332397");
-  ensureFolder(data + "\\日志", "41254370");
+  win::ensureFolder(root, "94821781");
+  win::ensureFolder(data, "95332397");
+  win::ensureFolder(data + "\\日志", "41254370");
   logFolderPath() = data + "\\日志";
 }
 
@@ -46,11 +47,15 @@ void onMainWindowCreate(HWND mainWindow) {
   writeNetworkLibrary();
   makeSettingsChain();
   makeLogChain();
-  cleanupOldVersions();  // before the link opens
+  update::cleanupOldVersions();  // before the link opens
   ServerLink::load(win::toWide(networkLibraryPath()));
   ServerLink::start();  // ends the process when the server cannot be reached
   shell::setupMainWindowShell(mainWindow);
   SetTimer(mainWindow, kStartupTimerId, 1000, nullptr);
+}
+
+void onMainWindowTimer(HWND mainWindow, UINT_PTR id) {
+  if (id == kStartupTimerId) onStartupTick(mainWindow);
 }
 
 bool onMainWindowClose(HWND) {
@@ -61,13 +66,13 @@ bool onMainWindowClose(HWND) {
 }
 
 void onStartupTick(HWND mainWindow) {
-  // The tick can arrive while a request started in the first second waits
-  // for its reply; the check would then wait inside that wait and take the
-  // one mailbox from it. It runs once that wait is over.
-  if (ReplyWaiter::waiting()) return;  // the timer fires again in a second
   KillTimer(mainWindow, kStartupTimerId);  // fires once
-  runUpdateCheck(mainWindow, kStartupTrigger);
-  if (isYes(readConfigValue(userConfigPath(), "自动登录"))) account::openLoginWindow(mainWindow);
+  // The tick can arrive while a request started in the first second waits
+  // for its reply: the start-up work then runs once that wait is over.
+  ReplyWaiter::request([mainWindow] {
+    update::runUpdateCheck(mainWindow, update::kStartupTrigger);
+    if (isYes(readConfigValue(userConfigPath(), "自动登录"))) account::openLoginWindow(mainWindow);
+  });
 }
 
 }  // namespace molan::app

@@ -1,7 +1,7 @@
 // Version identity on real files: this test program (FileVersion 2.3.0.7 under
 // 0409/04E4), the built MoLan.exe (0804/04B0), files without a version
 // resource, and the listing of a folder with Chinese names.
-#include "app/version_identity_win.h"
+#include "session/version_identity_win.h"
 
 #include <windows.h>
 
@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/gbk_win.h"
+#include "base/gbk_win.h"
 #include "molan/endpoint_cipher.h"
+#include "update/old_copies_win.h"
 
-namespace molan::app {
+namespace molan::session {
 namespace {
+
+using update::findFiles;
 
 std::wstring moduleFolder() {
   wchar_t path[MAX_PATH] = {};
@@ -135,4 +138,4 @@ TEST(VersionIdentity, FindFilesListsMatchingFilesAndKeepsEventsFlowing) {
 }
 
 }  // namespace
-}  // namespace molan::app
+}  // namespace molan::session

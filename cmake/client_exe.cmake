@@ -34,8 +34,10 @@ molan_client_resources("${MOLAN_VERSION}" molan.rc _resources)
 molan_client_resources("${MOLAN_NEXT_VERSION}" molan_next.rc _next_resources)
 
 set(_client_libs)
-foreach(lib molan_app_win molan_shell_win molan_recognition_win molan_account_win molan_info_win
-            molan_link_win molan_winbase_win molan_update_win molan_app molan_recognition molan_account molan_shell molan_info molan_link)
+foreach(lib molan_app_win molan_account_win molan_recognition_win molan_info_win molan_update_win molan_shell_win
+            molan_session_win molan_link_win molan_netlib_win molan_base_win
+            molan_account molan_recognition molan_info molan_update molan_shell molan_session molan_link molan_netlib
+            molan_base)
   if(TARGET ${lib})
     list(APPEND _client_libs ${lib})
   endif()
@@ -46,15 +48,14 @@ endforeach()
 foreach(exe MoLan MoLanTest MoLanTestNext)
   set(_rc ${_resources})
   if(exe STREQUAL "MoLan")
-    set(_settings ${PROJECT_SOURCE_DIR}/app/build_settings_shipped.cc)
+    set(_settings ${PROJECT_SOURCE_DIR}/link/build_settings_shipped.cc)
   else()
-    set(_settings ${PROJECT_SOURCE_DIR}/app/build_settings_test.cc)
+    set(_settings ${PROJECT_SOURCE_DIR}/link/build_settings_test.cc)
   endif()
   if(exe STREQUAL "MoLanTestNext")
     set(_rc ${_next_resources})
   endif()
   add_executable(${exe} WIN32 ${PROJECT_SOURCE_DIR}/app/main_win.cc ${_settings} ${_rc})
-  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_options(${exe} PRIVATE -municode)
   target_link_libraries(${exe} PRIVATE -Wl,--start-group ${_client_libs} -Wl,--end-group
                         gdiplus comctl32 ole32 oleaut32 uuid shlwapi shell32 iphlpapi advapi32 crypt32 ws2_32 msimg32 uxtheme)

@@ -8,8 +8,10 @@ set(_tool ${PROJECT_BINARY_DIR}/host-tools/molan-hexlist)
 set(_srcs ${PROJECT_SOURCE_DIR}/tools/hexlist/hexlist_main.cc ${PROJECT_SOURCE_DIR}/link/link_cipher.cc)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_srcs})
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/host-tools ${PROJECT_BINARY_DIR}/generated/molan)
+molan_include_root(base _base_root)
+molan_include_root(link _link_root)
 execute_process(
-  COMMAND c++ -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${_srcs} -o ${_tool}
+  COMMAND c++ -std=c++20 -O1 -I${_base_root} -I${_link_root} ${_srcs} -o ${_tool}
   RESULT_VARIABLE _rc ERROR_VARIABLE _err)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "cannot build the host hex-list tool: ${_err}")

@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "app/download_guard.h"
-#include "app/update_reply.h"
+#include "update/download_guard.h"
+#include "update/update_reply.h"
 #include "fuzz/fuzz_check.h"
 #include "link/frame.h"
 

@@ -4,7 +4,7 @@
 // that differ only in case; the content and the value come from the input.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // without a zero byte; any text sealed, written to the settings file, read
 // back and opened is the text again (up to its first zero byte).
 #include "account/remembered_text.h"
-#include "app/ini.h"
+#include "base/ini.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "app/update_reply.h"
-#include "app/version_text.h"
+#include "update/update_reply.h"
+#include "session/version_text.h"
 #include "fuzz/fuzz_check.h"
 #include "link/frame.h"
 

@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
-#include "app/version_identity_win.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
 #include "info/agreement_window_win.h"
 #include "info/info_windows_win.h"
+#include "session/version_identity_win.h"
 #include "shell/dialog_frame_win.h"
 
 namespace molan::info {
@@ -47,7 +47,7 @@ void onAboutCreated(HWND window) {
   shell::makeLink(shell::dialogControl(window, kIdAgreementLink), kLabelFont);
   // The client's own version in the short form (major.minor); empty when it cannot be read.
   Bytes error;
-  win::setWindowTextGbk(shell::dialogControl(window, kIdVersion), app::readVersionText("", error));
+  win::setWindowTextGbk(shell::dialogControl(window, kIdVersion), session::readVersionText("", error));
 }
 
 void onAboutCommand(HWND window, int id, int code) {

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed user agreement ("墨澜服务协议"): GBK text, lines separated by CR LF,
 // no line break after the last line (the date line).
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

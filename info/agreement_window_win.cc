@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
 #include "info/agreement_text.h"
 #include "info/text_view_win.h"
 #include "shell/dialog_frame_win.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/control_names_win.h"
+#include "base/control_names_win.h"
 #include "info/agreement_text.h"
 #include "shell/dialog_frame_win.h"
 #include "shell/wintest_support_win.h"

@@ -3,14 +3,12 @@
 // of its reply.
 #include <cstddef>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "link/protocol.h"
 
 namespace molan {
 
-inline constexpr BytesView kFeedbackCommand = "反馈留言";
-inline constexpr BytesView kFeedbackReplyName = "反馈留言返回";
 inline constexpr BytesView kFeedbackNoReplyMessage = "反馈留言未响应";
-inline constexpr BytesView kFeedbackAcceptedStatus = "反馈留言已成功提交";
 inline constexpr BytesView kFeedbackLoggedOutMessage = "请先登录再留言";
 inline constexpr BytesView kFeedbackTooShortMessage = "留言太短";
 inline constexpr int kFeedbackWaitPolls = 5000;

@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "account/login_state.h"
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
-#include "app/window_thread_win.h"
+#include "session/login_state.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
+#include "base/window_thread_win.h"
 #include "info/feedback_request.h"
 #include "info/gbk_limit_win.h"
 #include "info/info_windows_win.h"
@@ -42,8 +42,7 @@ void onCreated(HWND window) {
 
 // Send feedback: login and length checks, the request, the bounded wait.
 // The window stays open with the message after every failure.
-void sendFeedback(HWND window) {
-  if (GetPropW(window, kBusyProp)) return;  // one request at a time
+void sendFeedbackNow(HWND window) {
   const Bytes message = win::windowTextGbk(shell::dialogControl(window, kIdMessage));
   switch (checkFeedback(loginState().account, message)) {
     case FeedbackCheck::LoggedOut: win::showInfo(kFeedbackLoggedOutMessage); return;
@@ -51,12 +50,14 @@ void sendFeedback(HWND window) {
     case FeedbackCheck::Send: break;
   }
   if (!ServerLink::send(buildFeedbackRequest(message))) return;
-  SetPropW(window, kBusyProp, reinterpret_cast<HANDLE>(1));
   const bool answered = ReplyWaiter::wait(kFeedbackReplyName, kFeedbackWaitPolls);
   if (IsWindow(window)) RemovePropW(window, kBusyProp);  // the accepted reply may have closed it
   if (!answered) win::showWarning(kFeedbackNoReplyMessage);
   replyMailbox().clear();
 }
+
+// One at a time per window, after any other request's wait.
+void sendFeedback(HWND window) { shell::requestOncePerWindow(window, kBusyProp, sendFeedbackNow); }
 
 void onCommand(HWND window, int id, int) {
   if (id == IDOK) sendFeedback(window);

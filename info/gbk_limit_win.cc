@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/gbk_win.h"
+#include "base/gbk_win.h"
 #include "info/feedback_request.h"
 
 namespace molan::info {

@@ -19,7 +19,8 @@ inline constexpr wchar_t kShareWindowClass[] = L"MoLan.ShareWindow";
 void registerInformation();
 
 // NoticeWindow ("公告"), modeless: opens, then fetches the announcement (the
-// request and its bounded wait run before this returns). When one is open
+// request and its bounded wait run before this returns; opened while another
+// request waits, once that wait has ended). When one is open
 // already it comes to the front instead. Returns the window, or null.
 HWND openNoticeWindow(HWND owner);
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "account/login_state.h"
-#include "app/control_names_win.h"
-#include "app/message_box_catcher_wintest.h"
-#include "app/window_thread_win.h"
+#include "session/login_state.h"
+#include "base/control_names_win.h"
+#include "base/message_box_catcher_wintest.h"
+#include "base/window_thread_win.h"
 #include "info/agreement_window_win.h"
 #include "info/info_windows_win.h"
 #include "info/share_clipboard_win.h"

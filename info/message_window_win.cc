@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "account/login_state.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
+#include "session/login_state.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
 #include "info/info_windows_win.h"
 #include "info/text_view_win.h"
 #include "shell/dialog_frame_win.h"
@@ -16,21 +16,16 @@
 namespace molan::info {
 namespace {
 
-constexpr int kIdView = 200;
-
-constexpr std::array<win::ControlSpec, 1> kControls = {{
-    {L"超级编辑框_消息", WC_EDITW, kDialogTextViewStyle, 8, 56, 584, 336, L"", kIdView},
-}};
+constexpr auto kControls = textViewWindowControls(L"超级编辑框_消息");
 
 void onCreated(HWND window) {
-  const HWND view = shell::dialogControl(window, kIdView);
+  const HWND view = shell::dialogControl(window, kTextViewId);
   shell::AttachFrameBorder(view, win::theme::kFrameBorder);
   makeDialogTextView(view);
 }
 
 constexpr shell::DialogHandlers kHandlers{.created = onCreated};
-constexpr shell::DialogSpec kSpec{kMessageWindowClass, L"消息", 600, 400, shell::accountStrip(576), kControls, 0,
-                                  false};
+constexpr shell::DialogSpec kSpec = textViewWindowSpec(kMessageWindowClass, L"消息", kControls);
 
 }  // namespace
 

@@ -1,13 +1,11 @@
 #pragma once
 // The announcement request (取公告) and the reading of its reply.
-#include "link/bytes.h"
+#include "base/bytes.h"
+#include "link/protocol.h"
 
 namespace molan {
 
-inline constexpr BytesView kNoticeCommand = "取公告";
-inline constexpr BytesView kNoticeReplyName = "取公告返回";
 inline constexpr BytesView kNoticeNoReplyMessage = "取公告未响应";
-inline constexpr BytesView kNoticeStatus = "开始发送公告文件";
 inline constexpr int kNoticeWaitPolls = 5000;
 
 // "青柯<||||>墨澜<||||>取公告<||||>": the command and no field after it.

@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/window_thread_win.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/window_thread_win.h"
 #include "info/info_windows_win.h"
 #include "info/notice_reply.h"
 #include "info/text_view_win.h"
@@ -21,20 +21,16 @@
 namespace molan::info {
 namespace {
 
-constexpr int kIdView = 200;
-
-constexpr std::array<win::ControlSpec, 1> kControls = {{
-    {L"超级编辑框_公告", WC_EDITW, kDialogTextViewStyle, 8, 56, 584, 336, L"", kIdView},
-}};
+constexpr auto kControls = textViewWindowControls(L"超级编辑框_公告");
 
 void onCreated(HWND window) {
-  const HWND view = shell::dialogControl(window, kIdView);
+  const HWND view = shell::dialogControl(window, kTextViewId);
   SendMessageW(view, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(6, 6));
   makeDialogTextView(view);
 }
 
 constexpr shell::DialogHandlers kHandlers{.created = onCreated};
-constexpr shell::DialogSpec kSpec{kNoticeWindowClass, L"公告", 600, 400, shell::accountStrip(576), kControls, 0, false};
+constexpr shell::DialogSpec kSpec = textViewWindowSpec(kNoticeWindowClass, L"公告", kControls);
 
 // The request and its wait; the reply handler fills the view.
 void fetchAnnouncement() {
@@ -51,7 +47,7 @@ void onNoticeReply(const Bytes& reply) {
       const Bytes text = withCrLfLineBreaks(announcementOf(reply));
       win::runOnWindowThread([&text] {
         if (const HWND window = findOwnWindow(kNoticeWindowClass)) {
-          win::setWindowTextGbk(shell::dialogControl(window, kIdView), text);
+          win::setWindowTextGbk(shell::dialogControl(window, kTextViewId), text);
         }
       });
       break;
@@ -66,7 +62,7 @@ void onNoticeReply(const Bytes& reply) {
 HWND openNoticeWindow(HWND owner) {
   if (const HWND open = bringOwnWindowToFront(kNoticeWindowClass)) return open;
   const HWND window = shell::openDialog(owner, kSpec, kHandlers);
-  if (window) fetchAnnouncement();
+  if (window) ReplyWaiter::request(fetchAnnouncement);
   return IsWindow(window) ? window : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/gbk_win.h"
-#include "app/win_handles.h"
+#include "base/gbk_win.h"
+#include "base/win_handles.h"
 
 namespace molan::info {
 namespace {

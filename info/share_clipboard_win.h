@@ -4,7 +4,7 @@
 // the data; the caller does not report failures.
 #include <windows.h>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::info {
 

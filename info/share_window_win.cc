@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "app/control_names_win.h"
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
 #include "info/info_windows_win.h"
 #include "info/share_clipboard_win.h"
 #include "molan/share_link.h"

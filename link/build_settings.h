@@ -4,7 +4,7 @@
 // here (the test build talks to a test port and polls in shorter units).
 #include <cstdint>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

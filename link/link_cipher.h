@@ -2,7 +2,7 @@
 // RC4 under the fixed link key. Every call starts from a fresh key schedule,
 // so enciphering and deciphering are the same operation and frames are
 // independent of each other.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

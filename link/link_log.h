@@ -3,7 +3,7 @@
 // entries are kept in memory so a debugger (or a test) can look at them.
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

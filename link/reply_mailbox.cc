@@ -1,5 +1,7 @@
 #include "link/reply_mailbox.h"
 
+#include <algorithm>
+
 namespace molan {
 
 Bytes ReplyMailbox::get() const {
@@ -17,9 +19,27 @@ void ReplyMailbox::set(BytesView name) {
   {
     std::lock_guard lock(mutex_);
     name_.assign(name);
+    ++sets_;
+    recent_.emplace_back(name);
+    if (recent_.size() > kRememberedSets) recent_.pop_front();
     wake = wakeUp_;
   }
   if (wake) wake();
+}
+
+uint64_t ReplyMailbox::sets() const {
+  std::lock_guard lock(mutex_);
+  return sets_;
+}
+
+bool ReplyMailbox::setSince(uint64_t sets, BytesView name) const {
+  std::lock_guard lock(mutex_);
+  const uint64_t newer = sets_ > sets ? sets_ - sets : 0;
+  const size_t look = static_cast<size_t>(std::min<uint64_t>(newer, recent_.size()));
+  for (size_t i = recent_.size() - look; i < recent_.size(); ++i) {
+    if (recent_[i] == name) return true;
+  }
+  return false;
 }
 
 void ReplyMailbox::setWakeUp(std::function<void()> wakeUp) {

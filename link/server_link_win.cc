@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "app/message_box_win.h"
+#include "base/message_box_win.h"
 #include "link/build_settings.h"
 #include "link/fields.h"
 #include "link/link_cipher.h"

@@ -5,7 +5,7 @@
 // (replyDispatch) on the way in, on the library's thread.
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

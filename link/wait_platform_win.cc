@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "base/window_thread_win.h"
+
 namespace molan {
 
 Win32WaitPlatform::Win32WaitPlatform() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
@@ -36,6 +38,8 @@ void Win32WaitPlatform::sleepUntilActivity(uint32_t ms) {
 }
 
 bool Win32WaitPlatform::quitting() { return quitting_; }
+
+void Win32WaitPlatform::runLater(std::function<void()> work) { win::postToWindowThread(std::move(work)); }
 
 void Win32WaitPlatform::wake() {
   if (event_) SetEvent(event_);

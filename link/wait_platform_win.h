@@ -19,6 +19,7 @@ class Win32WaitPlatform : public WaitPlatform {
   void processEvents() override;
   void sleepUntilActivity(uint32_t ms) override;
   bool quitting() override;
+  void runLater(std::function<void()> work) override;
   void wake();
 
  private:

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win_handles.h"
-#include "link/bytes.h"
+#include "base/win_handles.h"
+#include "base/bytes.h"
 #include "netlib/hpsocket4c.h"
 #include "netlib/hpsocket4c_api_win.h"
 #include "netlib/socket_win.h"

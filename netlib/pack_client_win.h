@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "netlib/hpsocket4c.h"
 #include "netlib/pack_codec.h"
 #include "netlib/socket_win.h"

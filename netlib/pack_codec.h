@@ -10,7 +10,7 @@
 #include <deque>
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

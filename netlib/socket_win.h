@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 
 namespace molan::win {
 

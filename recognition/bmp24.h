@@ -4,7 +4,7 @@
 // the frozen snapshot's bytes here.
 #include <cstdint>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/window_guard_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/window_guard_win.h"
+#include "base/theme_win.h"
 #include "recognition/bmp24.h"
 #include "recognition/page_controls_win.h"
 #include "recognition/screen_bmp_win.h"

@@ -6,7 +6,7 @@
 // cancels and leaves the page as it was.
 #include <windows.h>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "recognition/recognition_kind.h"
 
 namespace molan::recognition {

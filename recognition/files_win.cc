@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 
 namespace molan::recognition {
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "app/control_names_win.h"
-#include "app/gbk_win.h"
+#include "base/control_names_win.h"
+#include "base/gbk_win.h"
 #include "shell/main_window_win.h"
 
 namespace molan::recognition {

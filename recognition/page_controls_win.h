@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "recognition/recognition_kind.h"
 
 namespace molan::recognition {

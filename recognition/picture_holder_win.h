@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::recognition {
 

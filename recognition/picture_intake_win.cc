@@ -3,8 +3,8 @@
 // Neither is taken when it is larger than any request can carry.
 #include <windows.h>
 
-#include "app/message_box_win.h"
-#include "app/win_handles.h"
+#include "base/message_box_win.h"
+#include "base/win_handles.h"
 #include "recognition/files_win.h"
 #include "recognition/page_controls_win.h"
 #include "recognition/recognition_win.h"

@@ -6,9 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/gbk_win.h"
-#include "app/win_handles.h"
-#include "app/window_guard_win.h"
+#include "base/gbk_win.h"
+#include "base/win_handles.h"
+#include "base/window_guard_win.h"
 #include "recognition/files_win.h"
 #include "recognition/page_controls_win.h"
 #include "recognition/recognition_win.h"

@@ -2,7 +2,7 @@
 // The picture field of a recognition request: base64 of the picture bytes,
 // then form-style percent-encoding, so that the payload is plain ASCII and can
 // never contain the frame separator.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

@@ -6,28 +6,6 @@
 
 namespace molan {
 
-static_assert([] {
-  for (size_t i = 0; i < kRecognitionKinds.size(); ++i) {
-    if (static_cast<size_t>(kRecognitionKinds[i].kind) != i) return false;
-  }
-  return true;
-}(), "the kind table is indexed by RecognitionKind");
-
-static_assert([] {
-  for (size_t i = 0; i < kRecognitionFunctions.size(); ++i) {
-    if (static_cast<size_t>(kRecognitionFunctions[i].function) != i) return false;
-  }
-  return true;
-}(), "the function table is indexed by RecognitionFunction");
-
-const RecognitionFunctionInfo& functionInfo(RecognitionFunction function) {
-  return kRecognitionFunctions[static_cast<size_t>(function)];
-}
-
-const RecognitionKindInfo& kindInfo(RecognitionKind kind) {
-  return kRecognitionKinds[static_cast<size_t>(kind)];
-}
-
 std::optional<RecognitionKind> kindOfPageName(BytesView pageName) {
   for (const auto& info : kRecognitionKinds) {
     if (info.pageName == pageName) return info.kind;
@@ -39,10 +17,6 @@ Bytes pageControlName(BytesView prefix, RecognitionKind kind, BytesView role) {
   Bytes name(prefix);
   name.append(kindInfo(kind).pageName).append("_").append(role);
   return name;
-}
-
-Bytes buildRecognitionRequest(RecognitionKind kind, BytesView payload) {
-  return buildFrame(kindInfo(kind).command, {payload});
 }
 
 Bytes balanceTooLowMessage(RecognitionKind kind) {

@@ -6,8 +6,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/control_names_win.h"
-#include "app/window_guard_win.h"
+#include "base/control_names_win.h"
+#include "base/window_guard_win.h"
 #include "link/reply_dispatch.h"
 #include "recognition/capture_window_win.h"
 #include "recognition/page_controls_win.h"

@@ -1,9 +1,9 @@
 // Display of a recognition reply. Runs on the network thread: message boxes
 // are shown here, every window change is carried out by the window thread,
 // one line or one box at a time, so the result grows while it is worked through.
-#include "app/message_box_win.h"
-#include "app/theme_win.h"
-#include "app/window_thread_win.h"
+#include "base/message_box_win.h"
+#include "base/theme_win.h"
+#include "base/window_thread_win.h"
 #include "link/reply_mailbox.h"
 #include "recognition/canvas_fit.h"
 #include "recognition/page_controls_win.h"

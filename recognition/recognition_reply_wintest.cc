@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "account/login_state.h"
-#include "app/gbk_win.h"
-#include "app/theme_win.h"
+#include "session/login_state.h"
+#include "base/gbk_win.h"
+#include "base/theme_win.h"
 #include "link/frame.h"
 #include "link/reply_mailbox.h"
 #include "recognition/page_controls_win.h"

@@ -1,6 +1,6 @@
 // 识别: the request of one page and the wait for its reply.
-#include "account/login_state.h"
-#include "app/message_box_win.h"
+#include "session/login_state.h"
+#include "base/message_box_win.h"
 #include "link/link_log.h"
 #include "link/reply_mailbox.h"
 #include "link/reply_waiter.h"
@@ -29,12 +29,7 @@ class WaitingScope {
   WaitingScope& operator=(const WaitingScope&) = delete;
 };
 
-}  // namespace
-
-bool recognitionWaiting() { return gWaiting; }
-
-void startRecognition(RecognitionKind kind) {
-  if (gWaiting) return;
+void recognise(RecognitionKind kind) {
   const RecognitionKindInfo& info = kindInfo(kind);
   if (loginState().account.empty()) {
     win::showInfo("登录后才能使用识别功能");
@@ -55,6 +50,17 @@ void startRecognition(RecognitionKind kind) {
   WaitingScope waiting;
   if (!ReplyWaiter::wait(info.replyName, kReplyPolls)) win::showWarning(info.noReplyMessage);
   replyMailbox().clear();
+}
+
+}  // namespace
+
+bool recognitionWaiting() { return gWaiting; }
+
+// A 识别 while a recognition waits starts nothing; while another request
+// waits, the recognition runs once that wait has ended.
+void startRecognition(RecognitionKind kind) {
+  if (gWaiting) return;
+  ReplyWaiter::request([kind] { recognise(kind); });
 }
 
 }  // namespace molan::recognition

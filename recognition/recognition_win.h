@@ -4,7 +4,7 @@
 // reply dispatch.
 #include <windows.h>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "recognition/recognition_kind.h"
 
 namespace molan::recognition {

@@ -1,8 +1,8 @@
 #include "recognition/recognition_wintest_support.h"
 
-#include "app/control_names_win.h"
-#include "app/win_handles.h"
-#include "app/window_thread_win.h"
+#include "base/control_names_win.h"
+#include "base/win_handles.h"
+#include "base/window_thread_win.h"
 #include "recognition/bmp24.h"
 #include "recognition/page_controls_win.h"
 #include "recognition/picture_holder_win.h"

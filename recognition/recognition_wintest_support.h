@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_catcher_wintest.h"
-#include "link/bytes.h"
+#include "base/message_box_catcher_wintest.h"
+#include "base/bytes.h"
 #include "recognition/recognition_kind.h"
 
 namespace molan::recognition::testing {

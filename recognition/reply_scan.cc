@@ -2,6 +2,7 @@
 
 #include "link/fields.h"
 #include "link/frame.h"
+#include "recognition/json_text.h"
 #include "recognition/utf8_text.h"
 
 namespace molan {
@@ -32,7 +33,7 @@ constexpr ReplyScanProfile kAccurateWithPositions = {
 
 WordEntry scanEntry(const ReplyScanProfile& p, BytesView entry) {
   WordEntry word;
-  word.text = TextBetween(entry, p.textStart, p.textEnd);
+  word.text = decodeJsonEscapes(TextBetween(entry, p.textStart, p.textEnd));
   word.top = parseLeadingInt(TextBetween(entry, p.topStart, ","));
   word.left = parseLeadingInt(TextBetween(entry, p.leftStart, ","));
   word.width = parseLeadingInt(TextBetween(entry, p.widthStart, ","));
@@ -50,7 +51,7 @@ std::vector<WordEntry> scanWords(RecognitionKind kind, BytesView frame) {
     if (kindInfo(kind).positions) {
       words.push_back(scanEntry(p, piece));
     } else {
-      words.push_back(WordEntry{std::move(piece)});
+      words.push_back(WordEntry{decodeJsonEscapes(piece)});
     }
   }
   return words;
@@ -96,10 +97,10 @@ RecognitionReply scanRecognitionReply(RecognitionKind kind, BytesView frame) {
   if (hasStatus(frame, info.replyName, kBusyStatus)) {
     reply.status = ReplyStatus::Busy;
     reply.message = Bytes(kBusyMessage);
-  } else if (hasStatus(frame, info.replyName, "服务器异常", true)) {
+  } else if (hasStatus(frame, info.replyName, kServerFaultStatus, true)) {
     reply.status = ReplyStatus::ServerException;
     reply.message = statusField(frame, info.replyName);
-  } else if (hasStatus(frame, info.replyName, "余额不足")) {
+  } else if (hasStatus(frame, info.replyName, kBalanceTooLowStatus)) {
     reply.status = ReplyStatus::BalanceTooLow;
     reply.message = balanceTooLowMessage(kind);
   } else {

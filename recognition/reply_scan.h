@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "recognition/recognition_kind.h"
 
 namespace molan {
 
 // The markers of one kind. Words section and paragraph section are cut from
 // the frame's bytes (plain byte search); everything inside them is cut from
-// text with GBK character stepping.
+// text with GBK character stepping. Markers are found in the text as the
+// JSON writes it, escapes and all; only a line's text is decoded afterwards.
 struct ReplyScanProfile {
   BytesView wordsStart, wordsEnd;          // words section, on the frame's bytes
   BytesView linesStart, linesEnd;          // lines / entries text, on the decoded section
@@ -27,8 +28,9 @@ struct ReplyScanProfile {
 
 const ReplyScanProfile& scanProfile(RecognitionKind kind);
 
-// One recognised line: its text (GBK, exactly as in the JSON, escapes kept)
-// and, for kinds with positions, its box in picture pixels.
+// One recognised line: its text (GBK, cut out with the markers, then its JSON
+// escapes decoded: see json_text.h) and, for kinds with positions, its box in
+// picture pixels.
 struct WordEntry {
   Bytes text;
   int64_t top = 0, left = 0, width = 0, height = 0;

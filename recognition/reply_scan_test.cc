@@ -107,9 +107,14 @@ const ResultCase kResultCases[] = {
      u8R"({"words_result":[{"words":"墨澜"},{"words":"识别"}],"log_id":1,)"
      u8R"("paragraphs_result":[{"words_result_idx":[0]},{"words_result_idx":[1]}],"language":3})",
      {{"墨澜"}, {"识别"}}, "       墨澜\r\n       识别\r\n"},
-    {"JSON escapes are kept", RecognitionKind::Accurate,
-     u8R"({"words_result": [{"words": "say \"hi\"\n"}], "paragraphs_result": [{"words_result_idx": [0]}]})",
-     {{R"(say \"hi\"\n)"}}, R"(       say \"hi\"\n)" "\r\n"},
+    {"JSON escapes are decoded, markers are found as written", RecognitionKind::Accurate,
+     u8R"({"words_result": [{"words": "say \"hi\"\n"}, {"words": "\"}, {\"words\": \"x"}], )"
+     u8R"("paragraphs_result": [{"words_result_idx": [0, 1]}]})",
+     {{"say \"hi\"\n"}, {R"("}, {"words": "x)"}}, "       say \"hi\"\n\"}, {\"words\": \"x\r\n"},
+    {"escapes in a kind with positions", RecognitionKind::StandardWithPositions,
+     u8R"({"words_result":[{"words":"C:\\path\/\u58a8\u6f9c","location":{"top":1,"left":2,"width":3,"height":4}}],)"
+     u8R"("log_id":5,"paragraphs_result":[{"words_result_idx":[0]}],"language":3})",
+     {{"C:\\path/墨澜", 1, 2, 3, 4}}, "       C:\\path/墨澜\r\n"},
     {"an index that names no line is skipped", RecognitionKind::Standard,
      u8R"({"words_result":[{"words":"ab"},{"words":"cd"}],"log_id":1,)"
      u8R"("paragraphs_result":[{"words_result_idx":[2,-1,1,99999999999]}],"language":3})",

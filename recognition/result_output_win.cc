@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/control_names_win.h"
-#include "app/gbk_win.h"
-#include "app/message_box_win.h"
+#include "base/control_names_win.h"
+#include "base/gbk_win.h"
+#include "base/message_box_win.h"
 #include "recognition/files_win.h"
 #include "recognition/page_controls_win.h"
 #include "recognition/recognition_win.h"

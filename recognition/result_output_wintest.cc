@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 #include "recognition/bmp24.h"
 #include "recognition/capture_window_win.h"
 #include "recognition/files_win.h"

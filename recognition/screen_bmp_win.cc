@@ -1,6 +1,6 @@
 #include "recognition/screen_bmp_win.h"
 
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 #include "recognition/bmp24.h"
 
 namespace molan::recognition {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::recognition {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Recognised words arrive as UTF-8 inside an otherwise GBK frame.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "link/frame.h"
 #include "netlib/pack_codec.h"
 #include "server/frame_stream.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/frame_stream.h"
 
 namespace molan::server {

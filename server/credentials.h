@@ -1,6 +1,6 @@
 #pragma once
 // The checks behind the account statuses that the server decides itself.
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

@@ -4,7 +4,7 @@
 // client download) never sits whole in memory. Used on the event loop only.
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

@@ -28,7 +28,8 @@ nlohmann::json jsonOf(RecognitionFunction function, const Bytes& frame) {
   return nlohmann::json::parse(frame.substr(prefix.size(), frame.size() - prefix.size() - kSeparator.size()));
 }
 
-// The scanner of the same style reads the text back: lines and paragraphs.
+// The scanner of the same style reads the text back (the JSON's escapes
+// decoded again): lines and paragraphs.
 void expectScannedBack(RecognitionFunction function, const Bytes& frame, const OcrResult& text) {
   const auto& info = kRecognitionFunctions[static_cast<size_t>(function)];
   const bool compact = info.style == ReplyStyle::Compact;
@@ -36,7 +37,7 @@ void expectScannedBack(RecognitionFunction function, const Bytes& frame, const O
   ASSERT_EQ(reply.status, ReplyStatus::Result);
   ASSERT_EQ(reply.words.size(), text.lines.size()) << frame;
   for (size_t i = 0; i < text.lines.size(); ++i) {
-    EXPECT_EQ(reply.words[i].text, *utf8ToGbk(jsonEscape(text.lines[i].text, compact))) << frame;
+    EXPECT_EQ(reply.words[i].text, *utf8ToGbk(text.lines[i].text)) << frame;
   }
   ASSERT_EQ(reply.paragraphs.size(), text.paragraphs.size()) << frame;
   for (size_t p = 0; p < text.paragraphs.size(); ++p) {

@@ -4,8 +4,8 @@
 // reply frame.
 #include <optional>
 
-#include "link/bytes.h"
-#include "recognition/recognition_kind.h"
+#include "base/bytes.h"
+#include "link/recognition_kinds.h"
 #include "server/engine_set.h"
 
 namespace molan::server {

@@ -4,7 +4,7 @@
 // job's requester is told why instead, and the pool goes on.
 #include <functional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

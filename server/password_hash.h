@@ -4,7 +4,7 @@
 // thread, never on the event loop.
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

@@ -4,7 +4,7 @@
 // client's encoder cannot produce is refused rather than guessed at.
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

@@ -4,7 +4,7 @@
 // refused before any decoder runs.
 #include <memory>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/recognition_engine.h"
 
 struct Pix;

@@ -7,7 +7,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/recognition_engine.h"
 
 namespace molan::server {

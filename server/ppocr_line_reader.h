@@ -12,7 +12,7 @@
 
 #include <opencv2/dnn.hpp>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/ppocr_postprocess.h"
 
 namespace molan::server {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/ocr_result.h"
 
 namespace molan::server {

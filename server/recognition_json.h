@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "link/bytes.h"
-#include "recognition/recognition_kind.h"
+#include "base/bytes.h"
+#include "link/recognition_kinds.h"
 #include "server/ocr_result.h"
 
 namespace molan::server {

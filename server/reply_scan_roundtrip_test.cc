@@ -17,7 +17,8 @@ namespace {
 
 using testing::utf8;
 
-// What the scanner must give back for `result`: the JSON-escaped text in GBK.
+// What the scanner must give back for `result`: each line's own text in GBK
+// (the JSON's escapes decoded again).
 void expectScannedBack(RecognitionKind kind, const OcrResult& result) {
   const auto& info = kRecognitionKinds[static_cast<size_t>(kind)];
   const Bytes frame = recognitionReplyFrame(kind, result, 1234567890123ull);
@@ -26,7 +27,7 @@ void expectScannedBack(RecognitionKind kind, const OcrResult& result) {
   ASSERT_EQ(reply.words.size(), result.lines.size()) << frame;
   for (size_t i = 0; i < result.lines.size(); ++i) {
     const OcrLine& line = result.lines[i];
-    const auto gbk = utf8ToGbk(jsonEscape(line.text, info.style == ReplyStyle::Compact));
+    const auto gbk = utf8ToGbk(line.text);
     ASSERT_TRUE(gbk);
     EXPECT_EQ(reply.words[i].text, *gbk) << frame;
     if (info.positions) {

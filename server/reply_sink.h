@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/frame_stream.h"
 
 namespace molan::server {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "link/frame.h"
-#include "recognition/recognition_kind.h"
+#include "link/protocol.h"
 
 namespace molan::server {
 namespace {
@@ -15,14 +15,14 @@ struct CommandShape {
 };
 
 constexpr std::array<CommandShape, 8> kShapes = {{
-    {"取推送版本号", Command::kPushedVersion, 0},
-    {"取新版本客户端", Command::kNewClient, 0},
-    {"注册账号", Command::kRegister, 5},
-    {"登录", Command::kLogin, 3},
-    {"安全验证", Command::kSecurityCheck, 3},
-    {"设置新密码", Command::kNewPassword, 2},
-    {"取公告", Command::kAnnouncement, 0},
-    {"反馈留言", Command::kFeedback, 1},
+    {kVersionCommand, Command::kPushedVersion, 0},
+    {kDownloadCommand, Command::kNewClient, 0},
+    {kRegisterCommand, Command::kRegister, 5},
+    {kLoginCommand, Command::kLogin, 3},
+    {kSecurityCheckCommand, Command::kSecurityCheck, 3},
+    {kNewPasswordCommand, Command::kNewPassword, 2},
+    {kNoticeCommand, Command::kAnnouncement, 0},
+    {kFeedbackCommand, Command::kFeedback, 1},
 }};
 
 // Splits at every separator; `body` ends with one, so no empty rest remains.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/account_store.h"
 #include "server/config.h"
 #include "server/engine_set.h"

@@ -2,7 +2,7 @@
 // decoding, the engine and accounting run on the recognition pool, one
 // engine set per worker thread.
 #include "link/frame.h"
-#include "recognition/recognition_kind.h"
+#include "link/recognition_kinds.h"
 #include "server/function_service.h"
 #include "server/job_guard.h"
 #include "server/payload_decode.h"

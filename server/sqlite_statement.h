@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server {
 

@@ -7,7 +7,7 @@
 // every line of the picture in reading order, a table as one line per row.
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/function_result.h"
 #include "server/recognition_engine.h"
 

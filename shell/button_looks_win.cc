@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/buttons_win.h"
 #include "shell/main_window_names.h"
 #include "shell/panel_win.h"

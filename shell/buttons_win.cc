@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/control_names_win.h"
+#include "base/control_names_win.h"
 #include "shell/hooks_win.h"
 
 namespace molan::shell {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/canvas_fit.h"
 
 namespace molan::win {

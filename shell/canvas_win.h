@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::win {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/theme_win.h"
+#include "base/theme_win.h"
 #include "shell/wintest_support_win.h"
 
 namespace molan::win {

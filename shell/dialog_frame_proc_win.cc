@@ -1,7 +1,7 @@
 // The dialog frame's window procedure: the messages every secondary window
 // shares, then the window's own handlers.
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/dialog_frame_parts_win.h"
 #include "shell/panel_win.h"
 

@@ -2,7 +2,8 @@
 // opening, closing. The window procedure is in dialog_frame_proc_win.cc.
 #include "shell/dialog_frame_win.h"
 
-#include "app/theme_win.h"
+#include "base/theme_win.h"
+#include "link/reply_waiter.h"
 #include "shell/dialog_frame_parts_win.h"
 #include "shell/panel_win.h"
 #include "shell/shadow_win.h"
@@ -50,6 +51,10 @@ BOOL CALLBACK disableOne(HWND w, LPARAM lp) {
 }
 
 void runModalLoop(HWND window) {
+  // The window may have been opened from inside a reply wait: what is asked
+  // for in it runs at once rather than after that wait, which cannot end
+  // before the window has closed.
+  const ReplyWaiter::ModalLoop modal;
   MSG msg;
   while (IsWindow(window)) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -117,6 +122,16 @@ void requestCloseDialog(HWND window) {
 }
 
 bool isDialog(HWND window) { return window && frame::stateOf(window); }
+
+void requestOncePerWindow(HWND window, const wchar_t* busyProp, void (*exchange)(HWND window)) {
+  if (GetPropW(window, busyProp)) return;
+  SetPropW(window, busyProp, reinterpret_cast<HANDLE>(1));
+  ReplyWaiter::request([window, busyProp, exchange] {
+    if (!IsWindow(window)) return;
+    exchange(window);
+    if (IsWindow(window)) RemovePropW(window, busyProp);
+  });
+}
 
 bool routeDialogMessage(MSG& msg) {
   if (!msg.hwnd) return false;

@@ -28,7 +28,7 @@
 
 #include <span>
 
-#include "app/control_table_win.h"
+#include "base/control_table_win.h"
 
 namespace molan::shell {
 
@@ -107,6 +107,14 @@ void closeDialog(HWND window);
 // As the close button does: asks closeRequested, then closes.
 void requestCloseDialog(HWND window);
 bool isDialog(HWND window);
+// A dialog's request (its send, wait and what follows), one at a time per
+// window: a press while one waits for its reply, or is queued behind another
+// request's wait, is ignored (`busyProp`, a window property, marks it). Asked
+// for through the reply waiter, it runs once any other request's wait has
+// ended, when the window is still open then. `exchange` may clear the mark
+// itself once its wait is over (so that a press during its closing message
+// counts); it is cleared after it anyway.
+void requestOncePerWindow(HWND window, const wchar_t* busyProp, void (*exchange)(HWND window));
 // For message loops: Tab, Enter and Esc of the frame window holding msg.hwnd.
 bool routeDialogMessage(MSG& msg);
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "app/control_names_win.h"
+#include "base/control_names_win.h"
 #include "shell/wintest_support_win.h"
 
 namespace molan::shell {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "app/control_names_win.h"
+#include "base/control_names_win.h"
 #include "shell/dialog_frame_win.h"
 #include "shell/main_window_controls_win.h"
 #include "shell/wintest_support_win.h"

@@ -2,9 +2,9 @@
 // of labels and boxes, the accent button and link labels.
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/buttons_win.h"
 #include "shell/dialog_frame_parts_win.h"
 #include "shell/glyphs_win.h"

@@ -1,4 +1,4 @@
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 #include "shell/shadow_win.h"
 
 namespace molan::shell {

@@ -9,8 +9,8 @@
 #include <map>
 #include <utility>
 
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/product_mark.h"
 
 namespace molan::shell {

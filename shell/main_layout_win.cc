@@ -1,7 +1,7 @@
 // Applies the layout arithmetic to the real controls on every size change.
 #include <string>
 
-#include "app/control_names_win.h"
+#include "base/control_names_win.h"
 #include "shell/layout.h"
 #include "shell/main_window_controls_win.h"
 #include "shell/main_window_names.h"

@@ -8,8 +8,9 @@
 #include <span>
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/win_handles.h"
+#include "link/reply_waiter.h"
 #include "shell/buttons_win.h"
 #include "shell/hooks_win.h"
 #include "shell/main_window_names.h"
@@ -111,9 +112,15 @@ void popUpSettingsMenu(HWND root) {
   for (const wchar_t* item : kMenuItems) AppendMenuW(menu.get(), MF_STRING, id++, item);
   POINT p{};
   GetCursorPos(&p);
-  const auto chosen = static_cast<UINT>(
-      TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, p.x + 3, p.y + 3, 0,
-                     root, nullptr));
+  // The menu runs a modal loop of its own. A timer handled inside it (the
+  // start-up tick) must not run a reply wait there: the wait's message pump
+  // would take the keys and clicks meant for the menu. Requests asked for
+  // meanwhile run once the menu has closed.
+  const auto chosen = static_cast<UINT>([&] {
+    const ReplyWaiter::Hold menuOpen;
+    return TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, p.x + 3, p.y + 3, 0,
+                          root, nullptr);
+  }());
   if (chosen == 0 || chosen > kMenuItems.size()) return;
   if (const MenuHandler handler = menuHandlerFor(kMenuItems[chosen - 1])) handler(root);
 }

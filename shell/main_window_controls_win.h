@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "app/control_table_win.h"
+#include "base/control_table_win.h"
 
 namespace molan::shell {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/theme_win.h"
 #include "shell/buttons_win.h"
 #include "shell/main_window_controls_win.h"
 #include "shell/main_window_names.h"

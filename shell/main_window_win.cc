@@ -5,10 +5,9 @@
 
 #include <algorithm>
 
-#include "app/control_names_win.h"
-#include "app/control_table_win.h"
-#include "app/startup_win.h"
-#include "app/theme_win.h"
+#include "base/control_names_win.h"
+#include "base/control_table_win.h"
+#include "base/theme_win.h"
 #include "shell/buttons_win.h"
 #include "shell/canvas_win.h"
 #include "shell/layout.h"
@@ -24,10 +23,12 @@ namespace {
 
 constexpr SurfaceBands kWindowBands{kAllBands, false, false};
 
+MainWindowLifecycle gLifecycle;  // set before the window is created
+
 LRESULT onCreate(HWND hwnd) {
   win::createControls(hwnd, mainWindowControls(), win::theme::uiFont(14));
   prepareControls(hwnd);
-  app::onMainWindowCreate(hwnd);
+  if (gLifecycle.created) gLifecycle.created(hwnd);
   return 0;
 }
 
@@ -82,12 +83,12 @@ LRESULT onLeftButtonDown(HWND hwnd, LPARAM lp) {
 }
 
 LRESULT onTimer(HWND hwnd, WPARAM id) {
-  if (id == app::kStartupTimerId) app::onStartupTick(hwnd);
+  if (gLifecycle.timer) gLifecycle.timer(hwnd, id);
   return 0;
 }
 
 LRESULT onClose(HWND hwnd) {
-  if (app::onMainWindowClose(hwnd)) DestroyWindow(hwnd);
+  if (!gLifecycle.closing || gLifecycle.closing(hwnd)) DestroyWindow(hwnd);
   return 0;
 }
 
@@ -135,7 +136,8 @@ bool registerMainWindowClass(HINSTANCE instance) {
 
 }  // namespace
 
-HWND createMainWindow(HINSTANCE instance, int showCommand) {
+HWND createMainWindow(HINSTANCE instance, int showCommand, const MainWindowLifecycle& lifecycle) {
+  gLifecycle = lifecycle;
   INITCOMMONCONTROLSEX icc{};
   icc.dwSize = sizeof(icc);
   icc.dwICC = ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES;

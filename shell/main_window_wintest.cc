@@ -6,9 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "app/control_names_win.h"
-#include "app/gbk_win.h"
-#include "app/startup_win.h"
+#include "base/control_names_win.h"
+#include "base/gbk_win.h"
 #include "shell/buttons_win.h"
 #include "shell/main_window_controls_win.h"
 #include "shell/main_window_names.h"
@@ -17,23 +16,20 @@
 #include "shell/surface_win.h"
 #include "shell/wintest_support_win.h"
 
-// Start-up hooks of the application, recorded instead of run: the shell is
+// The program's lifecycle hooks, recorded instead of run: the shell is
 // tested without a network library, folders or a server.
 namespace {
 int gCreateCalls = 0;
 bool gControlsExistedAtCreate = false;
-}  // namespace
 
-namespace molan::app {
-void onMainWindowCreate(HWND mainWindow) {
+void onMainWindowCreated(HWND mainWindow) {
   ++gCreateCalls;
-  gControlsExistedAtCreate = win::findControlByName(mainWindow, L"超级按钮_登录") != nullptr &&
-                             win::findControlByName(mainWindow, L"画板_通用_通用文字识别_高精度含位置_原图") != nullptr;
-  shell::setupMainWindowShell(mainWindow);
+  gControlsExistedAtCreate =
+      molan::win::findControlByName(mainWindow, L"超级按钮_登录") != nullptr &&
+      molan::win::findControlByName(mainWindow, L"画板_通用_通用文字识别_高精度含位置_原图") != nullptr;
+  molan::shell::setupMainWindowShell(mainWindow);
 }
-bool onMainWindowClose(HWND) { return true; }
-void onStartupTick(HWND) {}
-}  // namespace molan::app
+}  // namespace
 
 namespace molan::shell {
 namespace {
@@ -47,7 +43,7 @@ struct Rect {
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    window_ = createMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+    window_ = createMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL, {.created = onMainWindowCreated});
     pumpMessages();
   }
   static void TearDownTestSuite() {

@@ -1,8 +1,8 @@
 // findOwnMainWindow, in a file of its own: modules that only look the main
-// window up (reply handlers) link this without the window procedure and the
-// start-up hooks it calls.
+// window up (reply handlers) link this without the window procedure.
 #include <cwchar>
 
+#include "base/window_thread_win.h"
 #include "shell/main_window_win.h"
 
 namespace molan::shell {
@@ -25,6 +25,12 @@ HWND findOwnMainWindow() {
   HWND found = nullptr;
   EnumWindows(acceptOwnMainWindow, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+void changeOwnMainWindow(const std::function<void(HWND mainWindow)>& change) {
+  win::runOnWindowThread([&change] {
+    if (const HWND main = findOwnMainWindow()) change(main);
+  });
 }
 
 }  // namespace molan::shell

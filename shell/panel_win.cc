@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 
 namespace molan::shell {
 namespace {

@@ -5,7 +5,7 @@
 // objidl.h first: WIN32_LEAN_AND_MEAN leaves out what gdiplus.h needs.
 #include <gdiplus.h>
 
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 #include "shell/shadow_geometry.h"
 
 namespace molan::shell {

@@ -9,20 +9,14 @@
 
 #include <cwchar>
 
-#include "app/startup_win.h"
 #include "shell/main_window_win.h"
-
-namespace molan::app {
-void onMainWindowCreate(HWND mainWindow) { shell::setupMainWindowShell(mainWindow); }
-bool onMainWindowClose(HWND) { return true; }
-void onStartupTick(HWND) {}
-}  // namespace molan::app
 
 int main() {
   Gdiplus::GdiplusStartupInput input;
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  const HWND window = molan::shell::createMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+  const HWND window = molan::shell::createMainWindow(GetModuleHandleW(nullptr), SW_SHOWNORMAL,
+                                                    {.created = molan::shell::setupMainWindowShell});
   if (!window) return 1;
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "link/reply_waiter.h"
 #include "shell/resize_bands.h"
 
 namespace molan::shell {
@@ -87,6 +88,9 @@ void startMoveOrSize(HWND surface, int hitCode) {
   POINT p{};
   GetCursorPos(&p);
   ReleaseCapture();
+  // Moving and sizing run the system's modal loop: as for a popup menu, no
+  // reply wait may run inside it and take its mouse input.
+  const ReplyWaiter::Hold moving;
   SendMessageW(root, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hitCode), MAKELPARAM(p.x, p.y));
 }
 

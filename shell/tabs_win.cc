@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "app/theme_win.h"
-#include "app/win_handles.h"
+#include "base/theme_win.h"
+#include "base/win_handles.h"
 #include "shell/panel_win.h"
 
 namespace molan::shell {

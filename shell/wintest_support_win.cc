@@ -5,7 +5,7 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
-#include "app/win_handles.h"
+#include "base/win_handles.h"
 
 namespace molan::shell::testing {
 namespace {

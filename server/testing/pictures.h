@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::server::testing {
 

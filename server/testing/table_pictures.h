@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "server/function_result.h"
 
 namespace molan::server::testing {

@@ -3,7 +3,7 @@
 // pack mode with LinkCipher, as the real client does.
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "netlib/pack_codec.h"
 
 namespace molan::server::testing {

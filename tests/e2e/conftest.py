@@ -40,7 +40,15 @@ def _output(root: Path, name: str, what: str) -> Path:
 def pytest_runtest_makereport(item, call):
     outcome = yield
     report = outcome.get_result()
-    setattr(item, f"report_{report.when}", report)
+    # The failure screenshot is taken here, when the test body has failed and
+    # before any fixture is torn down: the client still runs, so the picture
+    # shows its windows as the test left them.
+    driver = item.funcargs.get("driver") if hasattr(item, "funcargs") else None
+    if report.when == "call" and report.failed and driver is not None:
+        try:
+            driver.screenshot("failure")
+        except Exception as e:  # the failure itself is what matters
+            print(f"no failure screenshot: {e}")
 
 
 @pytest.fixture(autouse=True)
@@ -84,14 +92,7 @@ def testwin_exe():
 
 @pytest.fixture
 def driver(wine, driver_exe, request):
-    d = UiDriver(wine, driver_exe, screenshot_prefix=f"{request.node.name}-")
-    yield d
-    report = getattr(request.node, "report_call", None)
-    if report is not None and report.failed:
-        try:
-            d.screenshot("failure")
-        except Exception as e:  # the failure itself is what matters
-            print(f"no failure screenshot: {e}")
+    yield UiDriver(wine, driver_exe, screenshot_prefix=f"{request.node.name}-")
 
 
 @pytest.fixture

@@ -274,6 +274,33 @@ def test_copy_puts_the_result_on_the_clipboard_for_other_programs(driver, script
     assert driver.clipboard(ansi=True) == expected
 
 
+def test_escaped_text_is_shown_copied_and_exported_decoded(driver, script_server, client, wine, tmp_path):
+    """The JSON's escapes stand for characters: the page shows, copies and exports those."""
+    kind = "标准含位置"
+    picture_path = wine.desktop / "escapes.bmp"
+    picture_path.parent.mkdir(parents=True, exist_ok=True)
+    picture_path.write_bytes(bmp(8, 8))
+    lines = [r'say \"fix\"', r"C:\\墨澜\/a\tb", r"\u58a8\ud83d\ude00"]
+    body = result_json(kind, lines, [[0], [1, 2]], boxes=[(1, 1, 2, 2)] * 3)
+    logged_in(script_server, client, driver,
+              Scenario().rule(f"通用文字识别_{kind}").reply_file(reply_file(tmp_path, kind, body)))
+    import_picture(driver, wine, kind, picture_path)
+    driver.click(MAIN, control("超级按钮", kind, "识别"))
+    expected = '       say "fix"\r\n       C:\\墨澜/a\tb墨?\r\n'
+    assert driver.wait_text(MAIN, control("编辑框", kind, "结果"), expected) == expected
+    driver.click(MAIN, control("超级按钮", kind, "复制"))
+    assert message(driver)["text"] == "已将右侧结果文本复制到剪辑板"
+    assert driver.clipboard() == expected
+    target = tmp_path / "转义.txt"
+    driver.click(MAIN, control("超级按钮", kind, "导出"))
+    driver.wait_window("另存为")
+    driver.set_text("另存为", "#1148", wine.windows_path(target))
+    driver.click("另存为", "保存(&S)")
+    written = target.with_name("转义.txt.txt")
+    assert message(driver)["text"] == "已成功导出到文档：" + wine.windows_path(written)
+    assert written.read_bytes() == expected.encode("gbk")
+
+
 def test_a_second_recognition_starts_nothing_while_the_first_waits(driver, script_server, client, wine, tmp_path):
     first, second = "标准", "高精度"
     picture_path = wine.desktop / "wait.bmp"

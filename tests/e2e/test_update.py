@@ -168,25 +168,26 @@ def test_progress_then_the_new_client_starts_and_offers_to_delete_the_old(driver
     wait_for(lambda: not client_pids(client.run_dir), timeout_s=30, what="the new client's end")
 
 
-def test_forced_update_refused_ends_the_program(driver, script_server, client):
-    script_server.start(Scenario().rule("取推送版本号").reply(version_reply("2.0", forced=True)))
-    client.start()
-    expect_box(driver, "当前版本：1.0，最新必须更新版本：2.0，请点击“确认”完成更新，点击“取消”放弃更新并退出程序",
-               "强制更新", "question")
-    driver.msgbox_press("2")
-    assert client.wait_exit() == 0
-    assert not [f for f in script_server.frames() if gbk("取新版本客户端<||||>") in f]
+REFUSED_UPDATES = [
+    # pushed version, forced, the question and its title
+    ("2.0", True, "当前版本：1.0，最新必须更新版本：2.0，请点击“确认”完成更新，点击“取消”放弃更新并退出程序", "强制更新"),
+    ("1.1.0.0", False, "当前版本：1.0，最新可供更新版本：1.1.0.0，确定更新请点击“确认”，不更新点击“取消”", "可选更新"),
+]
 
 
-def test_optional_update_refused_keeps_the_main_window(driver, script_server, client):
-    script_server.start(Scenario().rule("取推送版本号").reply(version_reply("1.1.0.0")))
+@pytest.mark.parametrize("version, forced, question, title", REFUSED_UPDATES, ids=["forced", "optional"])
+def test_refused_update_downloads_nothing(driver, script_server, client, version, forced, question, title):
+    """A refused forced update ends the program; a refused optional one keeps the main window."""
+    script_server.start(Scenario().rule("取推送版本号").reply(version_reply(version, forced=forced)))
     client.start()
-    accept_args = "当前版本：1.0，最新可供更新版本：1.1.0.0，确定更新请点击“确认”，不更新点击“取消”"
-    expect_box(driver, accept_args, "可选更新", "question")
+    expect_box(driver, question, title, "question")
     driver.msgbox_press("2")
-    driver.wait_window(MAIN)
-    assert driver.no_message_box()
-    assert client.running
+    if forced:
+        assert client.wait_exit() == 0
+    else:
+        driver.wait_window(MAIN)
+        assert driver.no_message_box()
+        assert client.running
     assert not [f for f in script_server.frames() if gbk("取新版本客户端<||||>") in f]
 
 

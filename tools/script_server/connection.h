@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 #include "netlib/pack_codec.h"
 #include "tools/script_server/recorder.h"
 #include "tools/script_server/scenario.h"

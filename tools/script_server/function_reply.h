@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::script {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::script {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::script {
 

@@ -3,7 +3,7 @@
 // bytes that go on the wire.
 #include <optional>
 
-#include "link/bytes.h"
+#include "base/bytes.h"
 
 namespace molan::script {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/gbk_win.h"
+#include "base/gbk_win.h"
 #include "tools/uidriver/uidriver_commands_win.h"
 #include "tools/uidriver/uidriver_output_win.h"
 #include "tools/uidriver/uidriver_windows_win.h"

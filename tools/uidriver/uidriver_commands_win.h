@@ -2,6 +2,8 @@
 // The UI driver's subcommands. Each takes the parsed options (positional
 // arguments already checked for count), prints its result on stdout and
 // returns the process exit code.
+#include <windows.h>
+
 #include "tools/uidriver/uidriver_options_win.h"
 
 namespace molan::uidriver {
@@ -25,7 +27,11 @@ int clipboardCommand(const Options& o);   // [--ansi]
 int clipboardPictureCommand(const Options& o);  // <file.bmp>
 int clipboardSaveCommand(const Options& o);     // <file.bmp>
 int pasteCommand(const Options& o);       // <title> <control>
-int menuCommand(const Options& o);        // <position> (1-based) of an item of the open popup menu
+int menuCommand(const Options& o);
+
+// The control the first two arguments name (<title> <control>), waited for
+// up to the timeout; null, with the reason written, when either is not there.
+HWND locateControl(const Options& o);        // <position> (1-based) of an item of the open popup menu
 
 // Virtual-key code from "13", "0x0D", "RETURN", "A", ...; 0 when unknown.
 unsigned virtualKey(const std::wstring& text);

@@ -58,13 +58,18 @@ bool clickOnce(const Options& o, HWND h) {
 
 }  // namespace
 
+HWND locateControl(const Options& o) {
+  HWND window = nullptr;
+  HWND found = nullptr;
+  return locate(o.positional[0], o.positional[1], o.timeoutMs, window, found) ? found : nullptr;
+}
+
 // --repeat n clicks n times in a row from this one process: with --wait each
 // click's handler has run before the next, so a program can be kept busy
 // handling clicks (for example to stop it at random moments while it works).
 int clickCommand(const Options& o) {
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   if (!operable(h, o.positional[1])) return kExitFailure;
   for (DWORD i = 0; i < o.repeat; ++i) {
     if (!IsWindow(h)) return fail(L"\"" + o.positional[1] + L"\" has gone after " + std::to_wstring(i) + L" click(s)");
@@ -74,9 +79,8 @@ int clickCommand(const Options& o) {
 }
 
 int setTextCommand(const Options& o) {
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(o.positional[2].c_str()), SMTO_ABORTIFHUNG,
                            o.timeoutMs, &result) ||
@@ -87,18 +91,16 @@ int setTextCommand(const Options& o) {
 }
 
 int getTextCommand(const Options& o) {
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   writeOut(toUtf8(windowText(h)));
   return 0;
 }
 
 // WM_PASTE to a control, as its context menu's 粘贴 would send it.
 int pasteCommand(const Options& o) {
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(h, WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, o.timeoutMs, &result)) {
     return fail(L"WM_PASTE was not answered");
@@ -107,9 +109,8 @@ int pasteCommand(const Options& o) {
 }
 
 int rectCommand(const Options& o) {
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   RECT screen{};
   GetWindowRect(h, &screen);
   RECT parent = screen;
@@ -137,9 +138,8 @@ int mouseCommand(const Options& o) {
     if (action == s.action) step = &s;
   }
   if (!step) return fail(L"mouse action must be down, move, hover, up or dblclick, not " + action);
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   if (!operable(h, o.positional[1])) return kExitFailure;
   return PostMessageW(h, step->message, step->keys, point(x, y)) ? 0 : fail(L"cannot post the mouse message");
 }

@@ -43,9 +43,8 @@ int pointerCommand(const Options& o) {
     p.y = y;
     path.push_back(p);
   }
-  HWND window = nullptr;
-  HWND h = nullptr;
-  if (!locate(o.positional[0], o.positional[1], o.timeoutMs, window, h)) return kExitFailure;
+  const HWND h = locateControl(o);
+  if (!h) return kExitFailure;
   for (size_t i = 0; i < path.size(); ++i) {
     if (i > 0) Sleep(10);
     POINT at = path[i];  // relative to the control's client area; may lie outside it

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/control_names_win.h"
-#include "app/win_handles.h"
+#include "base/control_names_win.h"
+#include "base/win_handles.h"
 
 namespace {
 

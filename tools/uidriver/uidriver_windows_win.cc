@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/control_names_win.h"
+#include "base/control_names_win.h"
 #include "tools/uidriver/uidriver_output_win.h"
 
 namespace molan::uidriver {
